@@ -1,0 +1,66 @@
+// The effect's state, its start-up from the two image files and the frame step.
+// Standard library only: no window, display or platform header reaches this file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "pcx_reader.h"
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+inline constexpr int kScreenPixels = kScreenWidth * kScreenHeight;  // 307,200
+inline constexpr int kSpriteWidth = 400;
+inline constexpr int kSpriteHeight = 300;
+inline constexpr int kSpritePixels = kSpriteWidth * kSpriteHeight;  // 120,000
+inline constexpr int kFilePaletteBytes = 768;
+
+inline constexpr const char* kReliefFileName = "bump.pcx";
+inline constexpr const char* kSpriteFileName = "BUMPMAP.PCX";
+
+// Everything the effect remembers between frames. The process holds one (`theEffect`);
+// every image is row-major, one palette index a byte, no gap between rows.
+struct EffectState {
+  std::array<std::uint8_t, kScreenPixels> ReliefMap;    // height of the relief at each pixel
+  std::array<std::uint8_t, kSpritePixels> LightSprite;  // the light image that moves
+  std::array<std::uint8_t, kScreenPixels> LightField;   // the light image pasted on 0; each frame
+  std::array<std::uint8_t, kScreenPixels> FrameBuffer;  // the finished picture
+  std::array<std::uint8_t, kFilePaletteBytes> filePalette;  // the files' own palettes; unused
+  std::int32_t spriteX;  // LightField column of the light image's top-left pixel
+  std::int32_t spriteY;  // LightField row of the light image's top-left pixel
+  std::int32_t stepX;    // +1 or -1
+  std::int32_t stepY;    // +1 or -1
+  std::int32_t centreX;  // lookup centre column for the renderer; 320 after start-up
+  std::int32_t centreY;  // lookup centre row for the renderer; 240 after start-up
+};
+
+// The one effect of the process; all zero until StartEffect. Static storage, so its buffers
+// are allocated once, with the process.
+extern EffectState theEffect;
+
+// How start-up went: which file could not be read, and why. `fileName` is null on success.
+struct EffectStartResult {
+  const char* fileName = nullptr;
+  PcxResult result = PcxResult::Ok;
+
+  bool ok() const { return result == PcxResult::Ok; }
+};
+
+// "Cannot read bump.pcx: the file cannot be opened." and the like; for the user.
+std::string DescribeStartFailure(const EffectStartResult& failure);
+
+// Fills `state` from "bump.pcx" and "BUMPMAP.PCX" in `folder` ("" or "." for the current
+// directory) and sets the start values. Stops at the first file that cannot be read whole.
+EffectStartResult StartEffect(EffectState& state, const std::string& folder);
+// Start-up of the process's effect, from the current directory.
+EffectStartResult StartEffect();
+
+// Moves the light image one frame along its path, bouncing at its limits.
+void MoveLightSprite(EffectState& state);
+// Rebuilds LightField: all 0, with the light image pasted at (spriteX, spriteY).
+void ComposeLightField(EffectState& state);
+// One frame: move, compose, render; afterwards FrameBuffer holds the new picture.
+void StepEffect(EffectState& state);
+// One frame of the process's effect.
+void StepEffect();
