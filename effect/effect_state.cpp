@@ -1,0 +1,132 @@
+#include "effect/effect_state.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "effect/relief_renderer.h"
+
+EffectState theEffect{};
+
+namespace {
+
+// The light image's path: 10 columns and 5 rows a frame, turned back at these limits. The
+// right and bottom limits put it one past where it was caught (441, 331).
+constexpr int kStepColumns = 10;
+constexpr int kStepRows = 5;
+constexpr int kRightLimit = 440;
+constexpr int kRightTurn = 441;
+constexpr int kLeftLimit = -200;
+constexpr int kBottomLimit = 330;
+constexpr int kBottomTurn = 331;
+constexpr int kTopLimit = -150;
+
+// The paste never writes column 0 nor rows 0 and 1 of the light field.
+constexpr int kFirstPasteColumn = 1;
+constexpr int kFirstPasteRow = 2;
+
+std::string PathIn(const std::string& folder, const char* fileName) {
+  if (folder.empty() || folder == ".") {
+    return fileName;
+  }
+  return folder.back() == '/' ? folder + fileName : folder + '/' + fileName;
+}
+
+}  // namespace
+
+std::string DescribeStartFailure(const EffectStartResult& failure) {
+  return std::string("Cannot read ") + (failure.fileName ? failure.fileName : "the images") + ": " +
+         DescribePcxResult(failure.result) + ".";
+}
+
+EffectStartResult StartEffect(EffectState& state, const std::string& folder) {
+  state.FrameBuffer.fill(0);
+  state.LightField.fill(0);
+  state.LightSprite.fill(0);
+
+  // Both files' palettes land in filePalette, the second over the first; nothing shows them.
+  const PcxResult relief =
+      LoadPcxImage(PathIn(folder, kReliefFileName).c_str(), state.ReliefMap.data(),
+                   state.filePalette.data(), kScreenPixels);
+  if (relief != PcxResult::Ok) {
+    return {kReliefFileName, relief};
+  }
+  const PcxResult sprite =
+      LoadPcxImage(PathIn(folder, kSpriteFileName).c_str(), state.LightSprite.data(),
+                   state.filePalette.data(), kSpritePixels);
+  if (sprite != PcxResult::Ok) {
+    return {kSpriteFileName, sprite};
+  }
+
+  state.centreX = 320;
+  state.centreY = 240;
+  state.spriteX = 0;
+  state.spriteY = 0;
+  state.stepX = 1;
+  state.stepY = 1;
+  return {};
+}
+
+EffectStartResult StartEffect() {
+  return StartEffect(theEffect, "");
+}
+
+void MoveLightSprite(EffectState& state) {
+  state.spriteX += kStepColumns * state.stepX;
+  state.spriteY += kStepRows * state.stepY;
+  if (state.spriteX > kRightLimit) {
+    state.stepX = -state.stepX;
+    state.spriteX = kRightTurn;
+  }
+  if (state.spriteX < kLeftLimit) {
+    state.stepX = -state.stepX;
+    state.spriteX = kLeftLimit;
+  }
+  if (state.spriteY > kBottomLimit) {
+    state.stepY = -state.stepY;
+    state.spriteY = kBottomTurn;
+  }
+  if (state.spriteY < kTopLimit) {
+    state.stepY = -state.stepY;
+    state.spriteY = kTopLimit;
+  }
+}
+
+void ComposeLightField(EffectState& state) {
+  // The visible part of the light image, in light field coordinates, half-open.
+  const int left = std::max(kFirstPasteColumn, state.spriteX);
+  const int right = std::min(kScreenWidth, state.spriteX + kSpriteWidth);
+  const int top = std::max(kFirstPasteRow, state.spriteY);
+  const int bottom = std::min(kScreenHeight, state.spriteY + kSpriteHeight);
+  std::uint8_t* field = state.LightField.data();
+
+  if (left >= right || top >= bottom) {
+    state.LightField.fill(0);
+    return;
+  }
+  // Every byte is written once: 0 around the light image, the light image inside.
+  const auto width = static_cast<std::size_t>(right - left);
+  std::memset(field, 0, static_cast<std::size_t>(top * kScreenWidth + left));
+  for (int y = top; y < bottom; ++y) {
+    std::uint8_t* row = field + y * kScreenWidth;
+    const std::uint8_t* source =
+        state.LightSprite.data() + (y - state.spriteY) * kSpriteWidth + (left - state.spriteX);
+    std::memcpy(row + left, source, width);
+    // From the end of this row's light to the start of the next row's.
+    const std::size_t gap = y + 1 < bottom ? static_cast<std::size_t>(kScreenWidth) - width
+                                           : static_cast<std::size_t>(kScreenWidth - right);
+    std::memset(row + right, 0, gap);
+  }
+  const int tail = bottom * kScreenWidth;
+  std::memset(field + tail, 0, static_cast<std::size_t>(kScreenPixels - tail));
+}
+
+void StepEffect(EffectState& state) {
+  MoveLightSprite(state);
+  ComposeLightField(state);
+  RenderRelief(state.ReliefMap.data(), state.LightField.data(), state.centreX, state.centreY,
+               state.FrameBuffer.data());
+}
+
+void StepEffect() {
+  StepEffect(theEffect);
+}

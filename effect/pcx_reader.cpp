@@ -1,0 +1,126 @@
+#include "effect/pcx_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+constexpr std::uint8_t kRunMarker = 0xC0;
+constexpr std::uint8_t kRunLengthMask = 0x3F;
+
+// Decodes from `cursor` up to `end` into pixels[n, count). Stops when count pixels are made or
+// the bytes run out; a run byte whose value byte lies past `end` is left unconsumed, so that
+// the caller can carry it into the next chunk.
+void DecodeSome(const std::uint8_t*& cursor, const std::uint8_t* end, std::uint8_t* pixels,
+                std::int32_t& n, std::int32_t count) {
+  const std::uint8_t* p = cursor;
+  std::int32_t made = n;
+  while (made < count && p < end) {
+    const std::uint8_t b = *p;
+    if (b < kRunMarker) {
+      pixels[made++] = b;
+      ++p;
+      continue;
+    }
+    if (end - p < 2) {
+      break;
+    }
+    // A run that would pass the end of the image is cut there.
+    const std::int32_t length = std::min<std::int32_t>(b & kRunLengthMask, count - made);
+    std::memset(pixels + made, p[1], static_cast<std::size_t>(length));
+    made += length;
+    p += 2;
+  }
+  cursor = p;
+  n = made;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+const char* DescribePcxResult(PcxResult result) {
+  switch (result) {
+    case PcxResult::Ok:
+      return "read whole";
+    case PcxResult::CannotOpen:
+      return "the file is missing or cannot be opened";
+    case PcxResult::TooShort:
+      return "the file is too short to hold a PCX header and palette";
+    case PcxResult::StreamEnded:
+      return "the image data ends before the picture is complete";
+  }
+  return "unknown error";
+}
+
+std::int32_t DecodePcxStream(const std::uint8_t* stream, std::size_t streamSize,
+                             std::uint8_t* pixels, std::int32_t pixelCount) {
+  std::int32_t n = 0;
+  const std::uint8_t* cursor = stream;
+  DecodeSome(cursor, stream + streamSize, pixels, n, pixelCount);
+  return n;
+}
+
+PcxResult LoadPcxImage(const char* fileName, std::uint8_t* pixels, std::uint8_t* paletteBytes,
+                       std::int32_t pixelCount) {
+  // A folder or a device opens on this platform but is no image.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(fileName, error)) {
+    return PcxResult::CannotOpen;
+  }
+  File file(std::fopen(fileName, "rb"));
+  if (!file) {
+    return PcxResult::CannotOpen;
+  }
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) {
+    return PcxResult::CannotOpen;
+  }
+  const long size = std::ftell(file.get());
+  if (size < 0) {
+    return PcxResult::CannotOpen;
+  }
+  if (size < kPcxHeaderBytes + kPcxPaletteBytes) {
+    return PcxResult::TooShort;
+  }
+
+  // The palette is the last 768 bytes, whatever the header says.
+  if (std::fseek(file.get(), size - kPcxPaletteBytes, SEEK_SET) != 0 ||
+      std::fread(paletteBytes, 1, kPcxPaletteBytes, file.get()) != kPcxPaletteBytes) {
+    return PcxResult::TooShort;
+  }
+
+  // The pixel stream runs from the end of the header to the palette. It is read in chunks, and
+  // only as far as the image needs.
+  if (std::fseek(file.get(), kPcxHeaderBytes, SEEK_SET) != 0) {
+    return PcxResult::StreamEnded;
+  }
+  long streamLeft = size - kPcxHeaderBytes - kPcxPaletteBytes;
+  std::array<std::uint8_t, 64 * 1024> chunk;
+  std::size_t carried = 0;  // a run byte whose value byte is in the next chunk
+  std::int32_t n = 0;
+  while (n < pixelCount && streamLeft > 0) {
+    const std::size_t want =
+        std::min<std::size_t>(chunk.size() - carried, static_cast<std::size_t>(streamLeft));
+    const std::size_t got = std::fread(chunk.data() + carried, 1, want, file.get());
+    if (got == 0) {
+      break;
+    }
+    streamLeft -= static_cast<long>(got);
+    const std::uint8_t* cursor = chunk.data();
+    const std::uint8_t* end = chunk.data() + carried + got;
+    DecodeSome(cursor, end, pixels, n, pixelCount);
+    carried = static_cast<std::size_t>(end - cursor);
+    if (carried > 0) {
+      chunk[0] = *cursor;
+    }
+  }
+  return n == pixelCount ? PcxResult::Ok : PcxResult::StreamEnded;
+}
