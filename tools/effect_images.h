@@ -1,0 +1,12 @@
+// The pictures the effect is shown with: a relief of raised lettering, domes and ripples, and
+// a soft glow of light. Deterministic: the same bytes on every run and machine.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// 640 x 480 heights, row-major.
+std::vector<std::uint8_t> MakeReliefImage();
+
+// 400 x 300 light levels, row-major: bright in the middle, 0 at every edge.
+std::vector<std::uint8_t> MakeLightImage();
