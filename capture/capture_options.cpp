@@ -1,0 +1,129 @@
+#include "capture/capture_options.h"
+
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// Frame counts are plain decimal digits; anything else, or a value out of range, is refused.
+bool ParseFrameCount(std::string_view text, int& count) {
+  if (text.empty() || text.size() > 6) {
+    return false;
+  }
+  int value = 0;
+  for (char digit : text) {
+    if (digit < '0' || digit > '9') {
+      return false;
+    }
+    value = value * 10 + (digit - '0');
+  }
+  if (value < 1 || value > kMaxFrameCount) {
+    return false;
+  }
+  count = value;
+  return true;
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) {
+    return false;
+  }
+  std::string_view tail = text.substr(text.size() - suffix.size());
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char c = tail[i];
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (c != suffix[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+CaptureOptionsResult Refuse(std::string message) {
+  CaptureOptionsResult result;
+  result.error = std::move(message);
+  return result;
+}
+
+}  // namespace
+
+CaptureOptionsResult ParseCaptureOptions(int argc, const char* const* argv) {
+  CaptureOptionsResult result;
+  CaptureOptions& options = result.options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      options.showHelp = true;
+      return result;
+    }
+    if (arg == "--version") {
+      options.showVersion = true;
+      return result;
+    }
+    const bool takesValue = arg == "-n" || arg == "-C" || arg == "-o" || arg == "--raw";
+    if (!takesValue) {
+      return Refuse("unknown option '" + std::string(arg) + "'");
+    }
+    if (i + 1 >= argc) {
+      return Refuse("option '" + std::string(arg) + "' needs a value");
+    }
+    const std::string_view value = argv[++i];
+    if (arg == "-n") {
+      if (!ParseFrameCount(value, options.frameCount)) {
+        return Refuse("bad frame count '" + std::string(value) +
+                      "': give a whole number from 1 to " + std::to_string(kMaxFrameCount));
+      }
+    } else if (arg == "-C") {
+      if (value.empty()) {
+        return Refuse("option '-C' needs a folder name");
+      }
+      options.folder = value;
+    } else if (arg == "-o") {
+      if (EndsWithIgnoringCase(value, ".gif")) {
+        options.imageFormat = ImageFormat::Gif;
+      } else if (EndsWithIgnoringCase(value, ".png")) {
+        options.imageFormat = ImageFormat::Png;
+      } else {
+        return Refuse("cannot tell the format of '" + std::string(value) +
+                      "': the name must end in .gif or .png");
+      }
+      options.imagePath = value;
+    } else {
+      if (value.empty()) {
+        return Refuse("option '--raw' needs a file name, or '-' for standard output");
+      }
+      options.rawPath = value;
+    }
+  }
+  if (options.imagePath.empty() && options.rawPath.empty()) {
+    return Refuse("nothing to write: give -o FILE.gif, -o FILE.png or --raw FILE");
+  }
+  if (options.imagePath == options.rawPath) {
+    return Refuse("-o and --raw name the same file '" + options.rawPath + "'");
+  }
+  return result;
+}
+
+const char* CaptureUsageText() {
+  return "Usage: quillmere-capture [-n N] [-C DIR] [-o FILE.gif | -o FILE.png] [--raw FILE]\n"
+         "Runs the lighting effect without a display and writes the frames it would show.\n"
+         "\n"
+         "  -o FILE.gif   frames 1..N as an animated GIF, 20 ms a frame, looping forever\n"
+         "  -o FILE.png   frame N as an indexed-colour PNG\n"
+         "  --raw FILE    the frames' palette indices, 307200 bytes a frame, one after another\n"
+         "                ('-' for standard output)\n"
+         "  -n N          number of frames, 1 to 100000 (default 100)\n"
+         "  -C DIR        read bump.pcx and BUMPMAP.PCX from DIR (default: the current folder)\n"
+         "  --help        show this help and exit\n"
+         "  --version     show the version and exit\n"
+         "\n"
+         "At least one of -o and --raw is needed; both may be given.\n"
+         "Exit status: 0 done; 1 the images could not be read or an output could not be\n"
+         "written; 2 the command line is wrong.\n";
+}
+
+std::string CaptureVersionText() {
+  return std::string("quillmere-capture ") + QUILLMERE_VERSION;
+}

@@ -1,0 +1,112 @@
+#include "capture/capture_run.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "capture/gif_animation_writer.h"
+#include "capture/output_file.h"
+#include "capture/png_still_writer.h"
+#include "capture/progress_line.h"
+#include "effect/lighting_palette.h"
+
+namespace {
+
+constexpr const char* kProgramName = "quillmere-capture";
+
+int Report(std::FILE* diagnostics, const std::string& message) {
+  std::fprintf(diagnostics, "%s: %s\n", kProgramName, message.c_str());
+  return kExitFailed;
+}
+
+}  // namespace
+
+int RunCapture(const CaptureOptions& options, EffectState& state, std::FILE* diagnostics) {
+  const EffectStartResult start = StartEffect(state, options.folder);
+  if (!start.ok()) {
+    std::string message = DescribeStartFailure(start);
+    if (options.folder != ".") {
+      message += " (looked in '" + options.folder + "')";
+    }
+    return Report(diagnostics, message);
+  }
+  PaletteEntry ramp[kPaletteSize];
+  BuildLightingPalette(ramp);
+
+  std::string error;
+  OutputFile imageFile;
+  OutputFile rawFile;
+  const bool wantsImage = options.imageFormat != ImageFormat::None;
+  const bool wantsRaw = !options.rawPath.empty();
+  if (wantsImage && !imageFile.Open(options.imagePath, error)) {
+    return Report(diagnostics, error);
+  }
+  if (wantsRaw && !rawFile.Open(options.rawPath, error)) {
+    return Report(diagnostics, error);
+  }
+
+  GifAnimationWriter gif;
+  const bool wantsGif = options.imageFormat == ImageFormat::Gif;
+  if (wantsGif && !gif.Begin(imageFile.stream(), ramp)) {
+    return Report(diagnostics, "cannot write '" + options.imagePath + "': " + gif.error());
+  }
+
+  ProgressLine progress(diagnostics, options.frameCount);
+  for (int frame = 1; frame <= options.frameCount; ++frame) {
+    StepEffect(state);
+    if (wantsGif && !gif.AddFrame(state.FrameBuffer.data())) {
+      progress.Clear();
+      return Report(diagnostics, "cannot write '" + options.imagePath + "': " + gif.error());
+    }
+    if (wantsRaw && std::fwrite(state.FrameBuffer.data(), 1, state.FrameBuffer.size(),
+                                rawFile.stream()) != state.FrameBuffer.size()) {
+      progress.Clear();
+      return Report(diagnostics, rawFile.DescribeWriteFailure(errno));
+    }
+    progress.Update(frame);
+  }
+  progress.Clear();
+
+  if (wantsGif && !gif.Finish()) {
+    return Report(diagnostics, "cannot write '" + options.imagePath + "': " + gif.error());
+  }
+  if (options.imageFormat == ImageFormat::Png &&
+      !WriteIndexedPng(imageFile.stream(), state.FrameBuffer.data(), kScreenWidth, kScreenHeight,
+                       ramp, error)) {
+    return Report(diagnostics, "cannot write '" + options.imagePath + "': " + error);
+  }
+  if (wantsImage && !imageFile.Commit(error)) {
+    return Report(diagnostics, error);
+  }
+  if (wantsRaw && !rawFile.Commit(error)) {
+    return Report(diagnostics, error);
+  }
+  return kExitDone;
+}
+
+int CaptureMain(int argc, const char* const* argv) {
+  const CaptureOptionsResult parsed = ParseCaptureOptions(argc, argv);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName,
+                 parsed.error.c_str(), kProgramName);
+    return kExitUsageError;
+  }
+  const CaptureOptions& options = parsed.options;
+  if (options.showHelp) {
+    std::fputs(CaptureUsageText(), stdout);
+    return kExitDone;
+  }
+  if (options.showVersion) {
+    std::printf("%s\n", CaptureVersionText().c_str());
+    return kExitDone;
+  }
+  if (options.rawPath == "-" && isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr,
+                 "%s: refusing to write raw frames to a terminal; redirect standard output\n",
+                 kProgramName);
+    return kExitUsageError;
+  }
+  InstallOutputCleanupOnSignals();
+  return RunCapture(options, theEffect, stderr);
+}

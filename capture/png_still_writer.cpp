@@ -1,0 +1,75 @@
+#include "capture/png_still_writer.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstring>
+
+namespace {
+
+// libpng reports errors through a callback that must not return; the message is kept here and
+// the write is abandoned with longjmp back into WriteIndexedPng.
+struct PngErrorContext {
+  char message[256];
+};
+
+void KeepPngError(png_structp png, png_const_charp message) {
+  auto* context = static_cast<PngErrorContext*>(png_get_error_ptr(png));
+  std::snprintf(context->message, sizeof context->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void IgnorePngWarning(png_structp, png_const_charp) {}
+
+// Everything between setjmp and the last libpng call lives here, with no object that has a
+// destructor, so a longjmp out of libpng skips nothing.
+bool WritePngOrJump(std::FILE* stream, const std::uint8_t* pixels, int width, int height,
+                    const png_color* colours, PngErrorContext& context) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, KeepPngError, IgnorePngWarning);
+  if (png == nullptr) {
+    std::snprintf(context.message, sizeof context.message, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    std::snprintf(context.message, sizeof context.message, "out of memory");
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, stream);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, PNG_MAX_PALETTE_LENGTH);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool WriteIndexedPng(std::FILE* stream, const std::uint8_t* pixels, int width, int height,
+                     const PaletteEntry* palette, std::string& error) {
+  png_color colours[PNG_MAX_PALETTE_LENGTH];
+  for (int i = 0; i < PNG_MAX_PALETTE_LENGTH; ++i) {
+    colours[i] = {palette[i].red, palette[i].green, palette[i].blue};
+  }
+  PngErrorContext context{};
+  errno = 0;
+  if (!WritePngOrJump(stream, pixels, width, height, colours, context)) {
+    error = std::string("cannot write the PNG: ") +
+            (std::ferror(stream) && errno != 0 ? std::strerror(errno) : context.message);
+    return false;
+  }
+  return true;
+}
