@@ -1,0 +1,167 @@
+#include "effect/relief_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "effect/effect_state.h"
+#include "literal_reference.h"
+#include "test_images.h"
+
+namespace {
+
+using Image = std::array<std::uint8_t, kScreenPixels>;
+
+struct Images {
+  Image relief{};
+  Image light{};
+  Image frame{};
+  Image expected{};
+};
+
+std::unique_ptr<Images> MakeImages(std::uint32_t seed) {
+  auto images = std::make_unique<Images>();
+  FillRandom(images->light, seed);
+  // Untouched rows keep this mark in both frames.
+  images->frame.fill(0xA5);
+  images->expected.fill(0xA5);
+  return images;
+}
+
+enum class Relief { Random, Flat, Steepest, Columns0And255, Rows0And255, Ramp };
+
+void MakeRelief(Image& relief, Relief kind) {
+  for (int p = 0; p < kScreenPixels; ++p) {
+    const int x = p % kScreenWidth;
+    const int y = p / kScreenWidth;
+    switch (kind) {
+      case Relief::Random:
+        break;
+      case Relief::Flat:
+        relief[p] = 77;
+        break;
+      case Relief::Steepest:  // 0, 0, 255, 255 by linear index: slopes of -128 and 127 only
+        relief[p] = ((p + 1) / 2) % 2 == 0 ? 0 : 255;
+        break;
+      case Relief::Columns0And255:
+        relief[p] = (x / 2) % 2 == 0 ? 0 : 255;
+        break;
+      case Relief::Rows0And255:  // the row wrap takes left and right from other rows
+        relief[p] = y % 2 == 0 ? 0 : 255;
+        break;
+      case Relief::Ramp:
+        relief[p] = static_cast<std::uint8_t>(x * 11 + y * 3);
+        break;
+    }
+  }
+  if (kind == Relief::Random) {
+    FillRandom(relief, 99);
+  }
+}
+
+struct Case {
+  Relief relief;
+  int centreX, centreY;
+};
+
+class RenderReliefCase : public testing::TestWithParam<Case> {};
+
+TEST_P(RenderReliefCase, MatchesThePlainFormula) {
+  auto images = MakeImages(5);
+  MakeRelief(images->relief, GetParam().relief);
+  RenderRelief(images->relief.data(), images->light.data(), GetParam().centreX, GetParam().centreY,
+               images->frame.data());
+  literal::RenderRelief(images->relief.data(), images->light.data(), GetParam().centreX,
+                        GetParam().centreY, images->expected.data());
+  for (int p = 0; p < kScreenPixels; ++p) {
+    ASSERT_EQ(images->frame[p], images->expected[p])
+        << "x " << p % kScreenWidth << " y " << p / kScreenWidth;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReliefsAndCentres, RenderReliefCase,
+    testing::Values(Case{Relief::Random, 320, 240}, Case{Relief::Flat, 320, 240},
+                    Case{Relief::Steepest, 320, 240}, Case{Relief::Columns0And255, 320, 240},
+                    Case{Relief::Rows0And255, 320, 240}, Case{Relief::Ramp, 320, 240},
+                    // Other centres push whole rows of lookups off either end of the field.
+                    Case{Relief::Random, 0, 0}, Case{Relief::Random, 639, 479},
+                    Case{Relief::Random, 100, 400}, Case{Relief::Columns0And255, 500, 20}));
+
+TEST(RenderRelief, FlatReliefReadsOneRowUpOneColumnRight) {
+  auto images = MakeImages(6);
+  MakeRelief(images->relief, Relief::Flat);
+  RenderRelief(images->relief.data(), images->light.data(), 320, 240, images->frame.data());
+  const auto at = [](int y, int x) { return y * kScreenWidth + x; };
+  EXPECT_EQ(images->frame[at(1, 0)], images->light[at(0, 1)]);
+  EXPECT_EQ(images->frame[at(200, 300)], images->light[at(199, 301)]);
+  EXPECT_EQ(images->frame[at(200, 639)], images->light[at(200, 0)]);  // wraps to the next row
+  for (int x = 0; x < kScreenWidth; ++x) {
+    ASSERT_EQ(images->frame[at(0, x)], 0xA5);
+    ASSERT_EQ(images->frame[at(479, x)], 0xA5);
+  }
+}
+
+struct Neighbours {
+  int left, right;
+  int slope;
+};
+
+TEST(RenderRelief, SlopeIsTheFlooredHalfDifference) {
+  const Neighbours cases[] = {
+      {0, 255, -128}, {255, 0, 127}, {10, 11, -1}, {11, 10, 0}, {7, 7, 0}, {0, 1, -1},
+  };
+  for (const Neighbours& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << " " << c.right);
+    auto images = MakeImages(7);
+    for (int p = 0; p < kScreenPixels; ++p) {
+      images->light[p] = static_cast<std::uint8_t>(p % 251);
+    }
+    const int y = 100, x = 300;
+    const int p = y * kScreenWidth + x;
+    images->relief[p - 1] = static_cast<std::uint8_t>(c.left);
+    images->relief[p + 1] = static_cast<std::uint8_t>(c.right);
+    RenderRelief(images->relief.data(), images->light.data(), 320, 240, images->frame.data());
+    EXPECT_EQ(images->frame[p], images->light[p - 639 + c.slope]);
+  }
+}
+
+TEST(RenderRelief, RowEndsTakeTheirNeighboursFromTheNextAndPreviousRows) {
+  auto images = MakeImages(8);
+  images->relief.fill(128);
+  const int y = 50;
+  // Column 0 of row y + 1 is the right neighbour of column 639 of row y; column 639 of row
+  // y - 1 is the left neighbour of column 0 of row y.
+  images->relief[(y + 1) * kScreenWidth] = 0;
+  images->relief[y * kScreenWidth - 1] = 0;
+  RenderRelief(images->relief.data(), images->light.data(), 320, 240, images->frame.data());
+  const int end = y * kScreenWidth + 639;
+  const int start = y * kScreenWidth;
+  EXPECT_EQ(images->frame[end], images->light[end - 639 + 64]);      // (128 - 0) >> 1
+  EXPECT_EQ(images->frame[start], images->light[start - 639 - 64]);  // (0 - 128) >> 1
+}
+
+TEST(RenderRelief, LookupsBelowTheFieldReadZero) {
+  auto images = MakeImages(9);
+  images->light.fill(200);
+  MakeRelief(images->relief, Relief::Steepest);
+  RenderRelief(images->relief.data(), images->light.data(), 320, 240, images->frame.data());
+  // Row 1, column 0 has slope -128: L = 640 - 639 - 128 = -127, which reads 0.
+  EXPECT_EQ(images->frame[kScreenWidth], 0);
+  int zeros = 0;
+  for (int x = 0; x < kScreenWidth; ++x) {
+    const int p = kScreenWidth + x;
+    const int l = p - 639 + ((images->relief[p - 1] - images->relief[p + 1]) >> 1);
+    SCOPED_TRACE(x);
+    ASSERT_EQ(images->frame[p], l < 0 ? 0 : 200);
+    zeros += l < 0;
+  }
+  EXPECT_GT(zeros, 30);
+  // From row 2 on, no lookup falls outside the field.
+  for (int p = 2 * kScreenWidth; p < 479 * kScreenWidth; ++p) {
+    ASSERT_EQ(images->frame[p], 200) << p;
+  }
+}
+
+}  // namespace
