@@ -1,0 +1,6 @@
+# The Debian packages the project needs, by what needs them. Sourced by run.sh and test.sh.
+# To build the program, its tools and its tests:
+BUILD_PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libgif-dev libpng-dev)
+# To run every test: a virtual screen and its tools, another PCX reader, and the fuzzer's compiler.
+TEST_PACKAGES=(xvfb xauth xdotool x11-apps imagemagick clang libclang-rt-14-dev)
