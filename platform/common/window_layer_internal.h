@@ -1,0 +1,28 @@
+// Shared between the files of the window layer; not for the shell or the backends.
+#pragma once
+
+#include "standin/windows.h"
+
+namespace standin {
+
+// One window of the process. Its HWND is the record's address.
+struct WindowRecord {
+  WNDPROC procedure = nullptr;
+  bool visible = false;
+  bool destroying = false;  // WM_DESTROY is on its way; a second DestroyWindow is refused
+};
+
+// The record of a live window; null for an unknown or destroyed one.
+WindowRecord* FindWindow(HWND window);
+
+// Ends every timer of `window`; called when it is destroyed.
+void KillTimersOf(HWND window);
+// Drops the messages queued for `window`; called when it is destroyed.
+void DropMessagesFor(HWND window);
+
+// Each file's part of ResetWindowLayer.
+void ResetWindows();
+void ResetMessageQueue();
+void ResetResources();
+
+}  // namespace standin

@@ -1,0 +1,164 @@
+// Window classes and windows: registration, creation, default handling and destruction.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/backend.h"
+#include "common/intercept.h"
+#include "common/window_layer.h"
+#include "common/window_layer_internal.h"
+#include "standin/windows.h"
+
+namespace {
+
+struct WindowClass {
+  std::string name;
+  WNDPROC procedure;
+};
+
+std::vector<WindowClass> classes;
+// Every window made since the last reset; destroyed ones are dropped.
+std::vector<std::unique_ptr<standin::WindowRecord>> windows;
+
+HWND HandleOf(standin::WindowRecord* record) {
+  return reinterpret_cast<HWND>(record);
+}
+
+// Class names given as atoms (MAKEINTRESOURCE) are not supported; they match nothing.
+bool IsText(LPCSTR name) {
+  return reinterpret_cast<std::uintptr_t>(name) > 0xFFFF;
+}
+
+const WindowClass* FindClass(LPCSTR name) {
+  if (!IsText(name)) {
+    return nullptr;
+  }
+  for (const WindowClass& windowClass : classes) {
+    if (windowClass.name == name) {
+      return &windowClass;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+namespace standin {
+
+WindowRecord* FindWindow(HWND window) {
+  for (const auto& record : windows) {
+    if (HandleOf(record.get()) == window) {
+      return record.get();
+    }
+  }
+  return nullptr;
+}
+
+void ResetWindows() {
+  classes.clear();
+  windows.clear();
+}
+
+void ResetWindowLayer() {
+  ResetWindows();
+  ResetMessageQueue();
+  ResetResources();
+}
+
+}  // namespace standin
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
+  const bool named = windowClass != nullptr && IsText(windowClass->lpszClassName);
+  if (auto answer = standin::InterceptCall(
+          "RegisterClassA", {standin::Arg(windowClass)},
+          {named ? windowClass->lpszClassName : nullptr,
+           named && IsText(windowClass->lpszMenuName) ? windowClass->lpszMenuName : nullptr})) {
+    return static_cast<ATOM>(*answer);
+  }
+  if (!named || windowClass->lpfnWndProc == nullptr || FindClass(windowClass->lpszClassName)) {
+    return 0;
+  }
+  classes.push_back({windowClass->lpszClassName, windowClass->lpfnWndProc});
+  // Atoms of registered classes start where the platform's do.
+  return static_cast<ATOM>(0xC000 + classes.size() - 1);
+}
+
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menu,
+                            HINSTANCE instance, LPVOID param) {
+  using standin::Arg;
+  if (auto answer = standin::InterceptCall(
+          "CreateWindowExA",
+          {Arg(exStyle), Arg(className), Arg(windowName), Arg(style), Arg(x), Arg(y), Arg(width),
+           Arg(height), Arg(parent), Arg(menu), Arg(instance), Arg(param)},
+          {IsText(className) ? className : nullptr, IsText(windowName) ? windowName : nullptr})) {
+    return reinterpret_cast<HWND>(*answer);
+  }
+  const WindowClass* windowClass = FindClass(className);
+  if (windowClass == nullptr) {
+    return nullptr;
+  }
+  windows.push_back(std::make_unique<standin::WindowRecord>());
+  standin::WindowRecord* record = windows.back().get();
+  record->procedure = windowClass->procedure;
+  const HWND window = HandleOf(record);
+  standin::TheBackend().WindowCreated(window);
+  // No CREATESTRUCT is made: lParam is 0. A window that answers -1 is not created.
+  if (record->procedure(window, WM_CREATE, 0, 0) == -1) {
+    DestroyWindow(window);
+    return nullptr;
+  }
+  return window;
+}
+
+BOOL WINAPI DestroyWindow(HWND window) {
+  if (auto answer = standin::InterceptCall("DestroyWindow", {standin::Arg(window)})) {
+    return static_cast<BOOL>(*answer);
+  }
+  standin::WindowRecord* record = standin::FindWindow(window);
+  if (record == nullptr || record->destroying) {
+    return FALSE;
+  }
+  record->destroying = true;
+  standin::KillTimersOf(window);
+  record->procedure(window, WM_DESTROY, 0, 0);
+  standin::DropMessagesFor(window);
+  standin::TheBackend().WindowDestroyed(window);
+  std::erase_if(windows, [record](const auto& each) { return each.get() == record; });
+  return TRUE;
+}
+
+BOOL WINAPI ShowWindow(HWND window, int showState) {
+  if (auto answer =
+          standin::InterceptCall("ShowWindow", {standin::Arg(window), standin::Arg(showState)})) {
+    return static_cast<BOOL>(*answer);
+  }
+  standin::WindowRecord* record = standin::FindWindow(window);
+  if (record == nullptr) {
+    return FALSE;
+  }
+  const bool wasVisible = record->visible;
+  record->visible = showState != SW_HIDE;
+  standin::TheBackend().WindowShown(window, showState);
+  return wasVisible ? TRUE : FALSE;
+}
+
+BOOL WINAPI UpdateWindow(HWND window) {
+  if (auto answer = standin::InterceptCall("UpdateWindow", {standin::Arg(window)})) {
+    return static_cast<BOOL>(*answer);
+  }
+  // Nothing is painted through the window: the display draws the whole screen.
+  return standin::FindWindow(window) != nullptr ? TRUE : FALSE;
+}
+
+LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  using standin::Arg;
+  if (auto answer = standin::InterceptCall("DefWindowProcA",
+                                           {Arg(window), Arg(message), Arg(wParam), Arg(lParam)})) {
+    return static_cast<LRESULT>(*answer);
+  }
+  if (message == WM_CLOSE) {
+    DestroyWindow(window);
+  }
+  return 0;
+}

@@ -1,0 +1,8 @@
+// The process entry: the program itself starts at WinMain, and its result is the exit code.
+#include "common/process_entry.h"
+#include "standin/windows.h"
+
+int main(int argc, char** argv) {
+  return WinMain(GetModuleHandleA(nullptr), nullptr, standin::CommandLineFrom(argc, argv),
+                 standin::StartupShowState());
+}

@@ -1,0 +1,104 @@
+// The scripted double: a backend for tests. It records every call with its arguments and the
+// virtual time, answers any call from a script, runs a virtual clock that jumps to the next
+// deadline or scripted message, keeps the DirectDraw objects in memory and every page flipped
+// to the front. Link standin_scripted instead of another backend and call Reset() before each
+// test.
+#pragma once
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "standin/ddraw.h"
+
+namespace scripted {
+
+// Microseconds in a millisecond, for writing virtual times.
+constexpr std::uint64_t Ms(std::uint64_t milliseconds) {
+  return milliseconds * 1000;
+}
+
+// The call count that stands for "and every call after".
+inline constexpr int kEveryCall = INT_MAX;
+
+// The exit code of the quit message posted when the program waits past the time limit.
+inline constexpr int kOutOfScriptExitCode = 97;
+
+// One call as made: window calls by their platform names ("SetTimer"), DirectDraw calls by
+// their object and method ("DirectDraw::CreateSurface", "Primary::Flip", "BackBuffer::Lock",
+// "Palette::Release"; "DirectDrawCreate" itself).
+struct RecordedCall {
+  std::string name;
+  std::vector<std::intptr_t> args;  // integers by value, handles and pointers by address
+  std::vector<std::string> texts;   // texts among the arguments, in order
+  std::uint64_t atUs;               // virtual time of the call
+};
+
+// A page as it was flipped to the front: 640 x 480 indices read at the page's pitch, and the
+// palette attached to the primary then.
+struct PresentedPage {
+  std::vector<std::uint8_t> pixels;
+  std::array<PALETTEENTRY, 256> palette;
+  bool hasPalette;
+  bool paddingIntact;  // nothing was written in the bytes between a row's end and the pitch
+  std::uint64_t atUs;
+};
+
+struct ShownMessageBox {
+  HWND owner;
+  std::string text;
+  std::string caption;
+};
+
+// Forgets everything: calls, script, clock (back to 0), objects, pages, boxes, the window layer.
+// Settings go back to their defaults: pitch 640, desktop 1920 x 1080, time limit 60 s.
+void Reset();
+
+// Script: calls `name` number `first` to `last` (counted from 1 since Reset) answer `value`.
+// A window call answered so does nothing else. A DirectDraw call answered with a failure does
+// nothing and gives back null objects; answered DD_OK it does its work. Release is never
+// answered. A later rule wins over an earlier one.
+void Answer(const std::string& name, std::intptr_t value, int first = 1, int last = kEveryCall);
+
+// Delivers `message` to the program's window (the one created last and still alive) through
+// PostMessageA once the virtual clock reaches `atUs`.
+void ScheduleMessage(std::uint64_t atUs, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// Loses every surface at `atUs`: Lock and Flip answer DDERR_SURFACELOST until the primary is
+// restored.
+void ScheduleSurfaceLoss(std::uint64_t atUs);
+// Moves the virtual clock on, as if the program had been busy, delivering what falls due.
+void AdvanceClock(std::uint64_t us);
+// Waiting past this virtual time posts a quit message with kOutOfScriptExitCode, so a run whose
+// script ran out ends instead of waiting for ever.
+void SetTimeLimit(std::uint64_t atUs);
+std::uint64_t NowUs();
+
+// Bytes from one row of a page to the next, for surfaces made after this (at least 640).
+void SetPagePitch(LONG pitch);
+void SetDesktopSize(int width, int height);
+
+const std::vector<RecordedCall>& Calls();
+// The calls named `name`, in order.
+std::vector<RecordedCall> CallsNamed(const std::string& name);
+int CountCalls(const std::string& name);
+// The names of all calls, in order, leaving out those named in `skipped`.
+std::vector<std::string> CallNames(const std::vector<std::string>& skipped = {});
+
+const std::vector<PresentedPage>& PresentedPages();
+// The description given to the last DirectDraw::CreateSurface, as it was given.
+const DDSURFACEDESC& LastSurfaceDescription();
+const std::vector<ShownMessageBox>& MessageBoxes();
+
+// DirectDraw objects, primaries (with their back buffer) and palettes not yet given back. A
+// DirectDraw object's Release gives back everything made through it, as on the platform.
+int LiveObjects();
+// Calls made on objects already given back (a second Release included).
+int ReleasedObjectUses();
+// Windows created and not yet destroyed.
+int LiveWindows();
+// The pointer last set with SetCursor (null: hidden).
+HCURSOR CurrentCursor();
+
+}  // namespace scripted

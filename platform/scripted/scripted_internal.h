@@ -1,0 +1,28 @@
+// Shared between the scripted double's window side and its DirectDraw objects.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+
+#include "standin/windows.h"
+
+namespace scripted::detail {
+
+// Records a call the double's own objects received; returns the script's answer, if any.
+std::optional<std::intptr_t> RecordCall(const char* name,
+                                        std::initializer_list<std::intptr_t> args);
+
+// Every surface is lost until the primary is restored.
+bool SurfacesLost();
+void SetSurfacesLost(bool lost);
+
+LONG PagePitch();
+bool IsLiveWindow(HWND window);
+
+// Gives back every DirectDraw object and forgets the pages.
+void ResetDirectDraw();
+int LiveDirectDrawObjects();
+int ReleasedDirectDrawUses();
+
+}  // namespace scripted::detail
