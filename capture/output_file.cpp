@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -59,6 +60,21 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// Where a chain of symbolic links ends, whether or not a file is there yet.
+std::string FollowLinks(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path resolved = path;
+  std::error_code failure;
+  for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(resolved, failure)); ++hop) {
+    const fs::path target = fs::read_symlink(resolved, failure);
+    if (failure) {
+      break;
+    }
+    resolved = target.is_absolute() ? target : resolved.parent_path() / target;
+  }
+  return resolved.string();
+}
+
 std::string Quoted(const std::string& path) {
   return "'" + path + "'";
 }
@@ -74,9 +90,29 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   path_ = path;
   if (path == "-") {
     stream_ = stdout;
+    inPlace_ = true;
     return true;
   }
-  std::string pattern = path + ".partXXXXXX";
+  struct stat existing {};
+  if (stat(path.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) {
+      error = "cannot write " + Quoted(path) + ": it is a folder";
+      return false;
+    }
+    if (!S_ISREG(existing.st_mode)) {
+      // A device or a pipe is written in place: renaming onto it would replace it with a file.
+      stream_ = std::fopen(path.c_str(), "wb");
+      if (stream_ == nullptr) {
+        error = "cannot open " + Quoted(path) + ": " + std::strerror(errno);
+        return false;
+      }
+      inPlace_ = true;
+      return true;
+    }
+  }
+  // Through a link, the file it points at is replaced (or made) and the link is kept.
+  finalPath_ = FollowLinks(path);
+  std::string pattern = finalPath_ + ".partXXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = mkstemp(name.data());
@@ -102,26 +138,22 @@ bool OutputFile::Commit(std::string& error) {
     error = "cannot write " + Quoted(path_) + ": it was not opened";
     return false;
   }
-  if (stream_ == stdout) {
-    stream_ = nullptr;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      error = DescribeWriteFailure(errno);
-      return false;
-    }
-    return true;
-  }
   std::FILE* stream = stream_;
   stream_ = nullptr;
   const bool written = std::fflush(stream) == 0 && !std::ferror(stream);
   const int writeErrno = errno;
-  const bool closed = std::fclose(stream) == 0;
+  const bool closed = stream == stdout || std::fclose(stream) == 0;
   const int closeErrno = errno;
   if (!written || !closed) {
     error = DescribeWriteFailure(!written ? writeErrno : closeErrno);
     Discard();
     return false;
   }
-  if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
+  if (inPlace_) {
+    inPlace_ = false;
+    return true;
+  }
+  if (std::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
     error = "cannot write " + Quoted(path_) + ": " + std::strerror(errno);
     Discard();
     return false;
@@ -137,6 +169,7 @@ void OutputFile::Discard() {
     std::fclose(stream_);
   }
   stream_ = nullptr;
+  inPlace_ = false;
   if (!temporaryPath_.empty()) {
     std::remove(temporaryPath_.c_str());
     temporaryPath_.clear();

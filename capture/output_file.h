@@ -1,5 +1,6 @@
 // An output that appears under its name only once it is written whole: the bytes go to a
 // temporary file beside it, which is renamed onto the name at the end or removed on failure.
+// Standard output, devices and pipes cannot be replaced that way and are written in place.
 #pragma once
 
 #include <cstdio>
@@ -13,15 +14,17 @@ class OutputFile {
   // Removes the temporary file if Commit was not reached.
   ~OutputFile();
 
-  // Creates the temporary beside `path`; "-" writes straight to standard output instead.
-  // On failure returns false and sets `error` to a message naming the path.
+  // Creates the temporary beside `path` (beside the file it links to, for a link). "-" means
+  // standard output; it, an existing device and a pipe are written in place. On failure returns
+  // false and sets `error` to a message naming the path.
   bool Open(const std::string& path, std::string& error);
 
   // Where to write; null before Open and after Commit or Discard.
   std::FILE* stream() const { return stream_; }
 
-  // Flushes and closes the temporary and renames it onto the path (for "-": flushes standard
-  // output). On failure removes the temporary, returns false and sets `error`.
+  // Flushes and closes the temporary and renames it onto the path (written in place: flushes
+  // and closes it; standard output stays open). On failure removes the temporary, returns false and
+  // sets `error`.
   bool Commit(std::string& error);
 
   // Closes and removes the temporary; nothing appears under the path.
@@ -32,7 +35,9 @@ class OutputFile {
 
  private:
   std::string path_;
-  std::string temporaryPath_;
+  std::string finalPath_;      // what the temporary is renamed onto: the path, links followed
+  std::string temporaryPath_;  // empty when there is none
+  bool inPlace_ = false;       // written straight to path_; nothing to rename or remove
   std::FILE* stream_ = nullptr;
   int cleanupSlot_ = -1;  // index in the table the signal handler clears; -1 when not listed
 };

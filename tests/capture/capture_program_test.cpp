@@ -250,6 +250,29 @@ TEST_F(CaptureFolder, RawToStandardOutputWritesAHundredFramesByDefault) {
   EXPECT_EQ(fs::file_size(folder_ / "frames.raw"), 100 * kFrameBytes);
 }
 
+// A pipe or device named as the output is written through, never replaced by a file.
+TEST_F(CaptureFolder, APipeIsWrittenInPlace) {
+  const std::string command = "cd '" + folder_.string() + "' && mkfifo pipe && (cat pipe > copy &" +
+                              " '" + kProgram + "' -C '" + kImageFolder +
+                              "' -n 2 --raw pipe; status=$?; wait; exit $status)";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(fs::is_fifo(folder_ / "pipe"));
+  EXPECT_EQ(fs::file_size(folder_ / "copy"), 2 * kFrameBytes);
+  EXPECT_EQ(FileNamesIn(folder_).size(), 2u);
+}
+
+TEST_F(CaptureFolder, ALinkKeepsPointingAtTheNewOutput) {
+  fs::create_directory(folder_ / "target");
+  fs::create_symlink("target/real.gif", folder_ / "link.gif");
+  const RunResult run =
+      RunCapture(folder_, std::string("-C '") + kImageFolder + "' -n 2 -o link.gif");
+  ASSERT_EQ(run.exitCode, 0) << run.errorText;
+  EXPECT_TRUE(fs::is_symlink(folder_ / "link.gif"));
+  EXPECT_EQ(ReadFile(folder_ / "target" / "real.gif").substr(0, 6), "GIF89a");
+  EXPECT_EQ(FileNamesIn(folder_ / "target"), std::vector<std::string>{"real.gif"});
+}
+
 TEST_F(CaptureFolder, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(RunCapture(folder_, "--help > help.txt").exitCode, 0);
   EXPECT_NE(ReadFile(folder_ / "help.txt").find("Usage: quillmere-capture"), std::string::npos);
