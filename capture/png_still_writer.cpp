@@ -67,8 +67,8 @@ bool WriteIndexedPng(std::FILE* stream, const std::uint8_t* pixels, int width, i
   PngErrorContext context{};
   errno = 0;
   if (!WritePngOrJump(stream, pixels, width, height, colours, context)) {
-    error = std::string("cannot write the PNG: ") +
-            (std::ferror(stream) && errno != 0 ? std::strerror(errno) : context.message);
+    const bool streamFailed = std::ferror(stream) && errno != 0;
+    error = streamFailed ? std::strerror(errno) : std::string("PNG encoder: ") + context.message;
     return false;
   }
   return true;
