@@ -24,6 +24,9 @@ struct PacingRun {
   LPDIRECTDRAWSURFACE primary = nullptr;
   LPDIRECTDRAWSURFACE back = nullptr;
   std::uint8_t shade = 0;
+  std::chrono::steady_clock::duration showing{};  // spent in ShowNextPage, all ticks
+  std::chrono::steady_clock::duration longestShow{};
+  long pagesShown = 0;
 };
 
 PacingRun run;
@@ -66,6 +69,10 @@ LRESULT CALLBACK PacingWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     }
     ShowNextPage();
+    const auto spent = std::chrono::steady_clock::now() - now;
+    run.showing += spent;
+    run.longestShow = std::max(run.longestShow, spent);
+    ++run.pagesShown;
     return 0;
   }
   if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
@@ -137,8 +144,8 @@ int main(int argc, char** argv) {
   }
   ShowWindow(window, SW_SHOW);
   const bool shown = SetUpDisplay(window);
-  std::printf("display: %s\n", shown ? "full-screen window, a page shown on every tick"
-                                     : "none (the timer alone)");
+  std::printf("display: %s\n",
+              shown ? "full-screen window, a page shown on every tick" : "none (the timer alone)");
   run.start = std::chrono::steady_clock::now();
   if (SetTimer(window, 1, kTickMs, nullptr) == 0) {
     std::fprintf(stderr, "display_pacing: cannot start the timer\n");
@@ -156,8 +163,7 @@ int main(int argc, char** argv) {
     std::printf("too few ticks to judge (%zu)\n", count);
     return 1;
   }
-  const double spanS =
-      std::chrono::duration<double>(run.ticks.back() - run.ticks.front()).count();
+  const double spanS = std::chrono::duration<double>(run.ticks.back() - run.ticks.front()).count();
   const double ticksPerSecond = static_cast<double>(count - 1) / spanS;
   std::size_t inRange = 0;
   double shortestMs = 1e9;
@@ -175,8 +181,15 @@ int main(int argc, char** argv) {
   std::printf("ticks: %zu over %.3f s\n", count, spanS);
   std::printf("ticks a second: %.3f (goal 50.0 +/- 0.2: %s)\n", ticksPerSecond,
               rateMet ? "met" : "MISSED");
-  std::printf("intervals within 15..25 ms: %.2f%% (goal at least 99%%: %s); shortest %.3f ms, "
-              "longest %.3f ms\n",
-              share, shareMet ? "met" : "MISSED", shortestMs, longestMs);
+  std::printf(
+      "intervals within 15..25 ms: %.2f%% (goal at least 99%%: %s); shortest %.3f ms, "
+      "longest %.3f ms\n",
+      share, shareMet ? "met" : "MISSED", shortestMs, longestMs);
+  if (shown && run.pagesShown > 0) {
+    using Ms = std::chrono::duration<double, std::milli>;
+    std::printf("showing a page (lock, fill, flip): %.3f ms on average, %.3f ms at most\n",
+                Ms(run.showing).count() / static_cast<double>(run.pagesShown),
+                Ms(run.longestShow).count());
+  }
   return 0;
 }

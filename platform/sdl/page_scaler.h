@@ -1,0 +1,74 @@
+// Turns a 640 x 480 page of palette indices into 32-bit colours on a screen of any size:
+// nearest-neighbour, aspect kept, centred, with black bars around it. Only what changed since
+// the page drawn before is drawn again. Knows nothing of SDL.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace standin::sdl {
+
+inline constexpr int kPageWidth = 640;
+inline constexpr int kPageHeight = 480;
+inline constexpr int kPageBytes = kPageWidth * kPageHeight;
+
+// A rect in screen pixels: its top-left corner and size; empty when width or height is 0.
+struct PictureRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+
+  bool empty() const { return width <= 0 || height <= 0; }
+};
+
+// Where the page lands on a screen: the largest whole-number scale of the page that fits,
+// centred; a screen smaller than the page in either direction gets the page shrunk to fit,
+// aspect kept. An empty rect for an empty screen.
+PictureRect FitPicture(int screenWidth, int screenHeight);
+
+// Scales pages onto one screen size. Its tables and its copy of the page last drawn are made
+// with it and by Resize, so scaling a page allocates nothing.
+class PageScaler {
+ public:
+  PageScaler();
+
+  // Makes the tables for a screen of this size; returns where the picture goes. The next
+  // ScalePage draws the whole picture.
+  PictureRect Resize(int screenWidth, int screenHeight);
+  // The picture's rect on the screen of the last Resize.
+  const PictureRect& Picture() const { return picture_; }
+
+  // The next ScalePage draws the whole picture: the screen's pixels or the colours changed.
+  void Invalidate() { drawnValid_ = false; }
+
+  // Paints every screen pixel outside the picture black (0). `pitchBytes` is the distance
+  // between screen rows; the screen holds Resize's height rows of 32-bit pixels.
+  void PaintBars(std::uint32_t* screen, int pitchBytes) const;
+  // Draws `page` (640 x 480 indices, rows 640 bytes apart) into the picture rect of `screen`
+  // through `colours` (256 screen colours): the parts that differ from the page drawn before,
+  // or all of it after Resize or Invalidate. Touches nothing outside the picture rect. Returns
+  // the screen rect it drew (empty when nothing changed).
+  PictureRect ScalePage(const std::uint8_t* page, const std::uint32_t* colours,
+                        std::uint32_t* screen, int pitchBytes);
+
+ private:
+  // Draws page row `pageRow`, columns firstColumn..lastColumn, into every screen row it covers;
+  // widens drawnLeft..drawnRight (picture columns) by what it drew. False if it drew nothing
+  // (a row or span that shrinking the page left out).
+  bool DrawRowSpan(const std::uint8_t* page, int pageRow, int firstColumn, int lastColumn,
+                   const std::uint32_t* colours, std::uint32_t* screen, int pitchBytes,
+                   int& drawnLeft, int& drawnRight) const;
+
+  int screenWidth_ = 0;
+  int screenHeight_ = 0;
+  PictureRect picture_;
+  int wholeScale_ = 0;                     // screen pixels per page pixel when whole, else 0
+  std::vector<std::uint16_t> column_;      // page column of each picture column
+  std::vector<int> firstPictureRow_;       // first picture row of each page row, and past the end
+  std::unique_ptr<std::uint8_t[]> drawn_;  // the page as last drawn
+  bool drawnValid_ = false;
+};
+
+}  // namespace standin::sdl

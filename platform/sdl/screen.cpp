@@ -1,0 +1,246 @@
+// The screen window and its present path: each page is scaled straight into the window's own
+// surface in one pass, only where it differs from the page shown before, and only that part is
+// sent to the desktop.
+#include "sdl/screen.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "sdl/page_scaler.h"
+#include "sdl/video_driver.h"
+
+namespace standin::sdl {
+
+namespace {
+
+struct Screen {
+  HWND owner = nullptr;
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;  // the window's, as last seen; SDL owns it
+  SDL_Surface* staging = nullptr;  // 32-bit picture for windows whose pixels are not 32-bit
+  int width = 0;                   // size of `surface` when the tables were made
+  int height = 0;
+  std::uint32_t mappedFormat = SDL_PIXELFORMAT_UNKNOWN;
+  PageScaler scaler;
+  std::array<PALETTEENTRY, 256> entries{};
+  std::array<std::uint32_t, 256> colours{};  // entries in the surface's pixel format
+  const std::uint8_t* page = nullptr;        // the page on screen
+  bool repaintAll = true;                    // bars and picture both need sending
+  bool pagesLost = false;
+  bool pointerShown = false;
+  // QUILLMERE_STATS=1: pages shown, reported when the screen closes.
+  bool stats = false;
+  long framesShown = 0;
+  std::uint64_t firstFrameMs = 0;
+  std::uint64_t lastFrameMs = 0;
+};
+
+Screen screen;
+
+// Makes the screen's tables fit the window's current surface; false when it has none.
+bool FitSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(screen.window);
+  if (surface == nullptr) {
+    return false;
+  }
+  // A new surface (first present, or the window changed size): new tables and bars.
+  const bool changed =
+      surface != screen.surface || surface->w != screen.width || surface->h != screen.height;
+  screen.surface = surface;
+  if (changed) {
+    screen.width = surface->w;
+    screen.height = surface->h;
+    screen.scaler.Resize(surface->w, surface->h);
+    screen.mappedFormat = SDL_PIXELFORMAT_UNKNOWN;
+    if (screen.staging != nullptr) {
+      SDL_FreeSurface(screen.staging);
+      screen.staging = nullptr;
+    }
+    if (surface->format->BytesPerPixel != 4) {
+      screen.staging =
+          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+      if (screen.staging == nullptr) {
+        return false;
+      }
+    }
+    screen.repaintAll = true;
+  }
+  SDL_Surface* target = screen.staging != nullptr ? screen.staging : surface;
+  if (target->format->format != screen.mappedFormat) {
+    for (int i = 0; i < 256; ++i) {
+      const PALETTEENTRY& e = screen.entries[i];
+      screen.colours[i] = SDL_MapRGB(target->format, e.peRed, e.peGreen, e.peBlue);
+    }
+    screen.mappedFormat = target->format->format;
+    screen.scaler.Invalidate();
+  }
+  return true;
+}
+
+void Present() {
+  if (screen.window == nullptr || !FitSurface()) {
+    return;
+  }
+  SDL_Surface* target = screen.staging != nullptr ? screen.staging : screen.surface;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+    return;
+  }
+  auto* pixels = static_cast<std::uint32_t*>(target->pixels);
+  if (screen.repaintAll) {
+    screen.scaler.PaintBars(pixels, target->pitch);
+    screen.scaler.Invalidate();
+  }
+  PictureRect drawn;
+  if (screen.page != nullptr) {
+    drawn = screen.scaler.ScalePage(screen.page, screen.colours.data(), pixels, target->pitch);
+  }
+  if (SDL_MUSTLOCK(target)) {
+    SDL_UnlockSurface(target);
+  }
+  const SDL_Rect rect{drawn.x, drawn.y, drawn.width, drawn.height};
+  if (screen.staging != nullptr && (screen.repaintAll || !drawn.empty())) {
+    SDL_Rect copied = rect;
+    SDL_BlitSurface(screen.staging, screen.repaintAll ? nullptr : &rect, screen.surface,
+                    screen.repaintAll ? nullptr : &copied);
+  }
+  // Only what changed goes to the desktop, once the bars are there.
+  if (screen.repaintAll) {
+    SDL_UpdateWindowSurface(screen.window);
+    screen.repaintAll = false;
+  } else if (!drawn.empty()) {
+    SDL_UpdateWindowSurfaceRects(screen.window, &rect, 1);
+  }
+}
+
+void ApplyPointer() {
+  SDL_ShowCursor(screen.pointerShown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+}  // namespace
+
+bool OpenScreen(HWND owner) {
+  if (screen.window != nullptr) {
+    return true;
+  }
+  if (!VideoReady()) {
+    return false;
+  }
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+    std::fprintf(stderr, "standin: cannot read the desktop's size: %s\n", SDL_GetError());
+    return false;
+  }
+  // The window's own pixels, sent with the X server's shared memory, cost a fraction of what
+  // SDL's default costs where no GPU is: a renderer texture the window's size, uploaded and
+  // drawn again every frame (by the CPU, through llvmpipe). SDL_FRAMEBUFFER_ACCELERATION in
+  // the environment still decides if set. Drivers without their own pixels (Wayland) use a
+  // renderer texture whatever this says.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // The desktop's own mode, never a mode change: the picture is scaled onto it instead.
+  screen.window =
+      SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
+                       SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), desktop.w, desktop.h,
+                       SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+  if (screen.window == nullptr) {
+    std::fprintf(stderr, "standin: cannot open the full-screen window: %s\n", SDL_GetError());
+    return false;
+  }
+  screen.owner = owner;
+  screen.surface = nullptr;
+  screen.mappedFormat = SDL_PIXELFORMAT_UNKNOWN;
+  screen.page = nullptr;
+  screen.repaintAll = true;
+  screen.pagesLost = false;
+  const char* stats = std::getenv("QUILLMERE_STATS");
+  screen.stats = stats != nullptr && std::strcmp(stats, "1") == 0;
+  screen.framesShown = 0;
+  ApplyPointer();
+  SDL_RaiseWindow(screen.window);
+  Present();
+  return true;
+}
+
+void CloseScreen() {
+  if (screen.window == nullptr) {
+    return;
+  }
+  if (screen.stats) {
+    const double seconds = static_cast<double>(screen.lastFrameMs - screen.firstFrameMs) / 1000.0;
+    std::fprintf(stderr, "standin: %ld frames shown in %.3f s: %.2f frames a second\n",
+                 screen.framesShown, seconds,
+                 screen.framesShown > 1 && seconds > 0
+                     ? static_cast<double>(screen.framesShown - 1) / seconds
+                     : 0.0);
+  }
+  if (screen.staging != nullptr) {
+    SDL_FreeSurface(screen.staging);
+    screen.staging = nullptr;
+  }
+  SDL_DestroyWindow(screen.window);
+  screen.window = nullptr;
+  screen.surface = nullptr;
+  screen.owner = nullptr;
+  screen.page = nullptr;
+}
+
+HWND ScreenOwner() {
+  return screen.owner;
+}
+
+SDL_Window* ScreenWindow() {
+  return screen.window;
+}
+
+void SetScreenColours(const PALETTEENTRY* entries) {
+  std::memcpy(screen.entries.data(), entries, sizeof(screen.entries));
+  screen.mappedFormat = SDL_PIXELFORMAT_UNKNOWN;
+  Present();
+}
+
+void ShowPage(const std::uint8_t* page) {
+  screen.page = page;
+  Present();
+  if (screen.stats) {
+    screen.lastFrameMs = SDL_GetTicks64();
+    if (screen.framesShown++ == 0) {
+      screen.firstFrameMs = screen.lastFrameMs;
+    }
+  }
+}
+
+void RepaintScreen() {
+  screen.repaintAll = true;
+  Present();
+}
+
+void ForgetPage(const std::uint8_t* page) {
+  if (screen.page == page) {
+    screen.page = nullptr;
+  }
+}
+
+bool PagesLost() {
+  return screen.pagesLost;
+}
+
+void LosePages() {
+  screen.pagesLost = true;
+}
+
+void RestorePages() {
+  screen.pagesLost = false;
+}
+
+void ShowPointer(bool shown) {
+  screen.pointerShown = shown;
+  if (screen.window != nullptr) {
+    ApplyPointer();
+  }
+}
+
+}  // namespace standin::sdl

@@ -1,0 +1,86 @@
+// Event translation for the screen window.
+#include "sdl/screen_events.h"
+
+#include <SDL.h>
+
+#include "sdl/key_map.h"
+#include "sdl/screen.h"
+#include "standin/windows.h"
+
+namespace standin::sdl {
+
+namespace {
+
+bool active = false;
+
+bool Post(UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND owner = ScreenOwner();
+  return owner != nullptr && PostMessageA(owner, message, wParam, lParam) != FALSE;
+}
+
+bool SetActive(bool nowActive) {
+  if (active == nowActive) {
+    return false;
+  }
+  active = nowActive;
+  return Post(WM_ACTIVATEAPP, nowActive ? 1 : 0, 0);
+}
+
+bool TranslateKey(const SDL_KeyboardEvent& key) {
+  const WPARAM virtualKey = VirtualKeyFor(key.keysym.sym);
+  if (virtualKey == 0) {
+    return false;
+  }
+  // lParam: repeat count 1, the scan code, bit 30 for a key already down, bit 31 for release.
+  LPARAM lParam = 1 | (static_cast<LPARAM>(key.keysym.scancode & 0xFF) << 16);
+  if (key.repeat != 0 || key.state == SDL_RELEASED) {
+    lParam |= LPARAM{1} << 30;
+  }
+  if (key.state == SDL_RELEASED) {
+    lParam |= LPARAM{1} << 31;
+  }
+  return Post(key.state == SDL_PRESSED ? WM_KEYDOWN : WM_KEYUP, virtualKey, lParam);
+}
+
+bool TranslateWindowEvent(const SDL_WindowEvent& window) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      return SetActive(true);
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      LosePages();
+      return SetActive(false);
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      RepaintScreen();
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void ActivateScreenOwner() {
+  SetActive(true);
+}
+
+void DeactivateQuietly() {
+  active = false;
+}
+
+bool TranslateEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return Post(WM_CLOSE, 0, 0);
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return TranslateKey(event.key);
+    case SDL_WINDOWEVENT:
+      return TranslateWindowEvent(event.window);
+    default:
+      return false;
+  }
+}
+
+}  // namespace standin::sdl

@@ -1,0 +1,19 @@
+// What the desktop tells the screen window, turned into the messages the program reads.
+#pragma once
+
+union SDL_Event;
+
+namespace standin::sdl {
+
+// The screen has just opened in front of everything: its owner becomes the active application
+// (WM_ACTIVATEAPP, wParam 1), as when a program's full-screen window comes to the front.
+void ActivateScreenOwner();
+// The screen is closing: the program is no longer active, and no message says so.
+void DeactivateQuietly();
+
+// Turns one SDL event into the messages it means for the screen's owner: focus gained or lost
+// into WM_ACTIVATEAPP, keys into WM_KEYDOWN / WM_KEYUP, a close request into WM_CLOSE. Losing
+// the full screen also loses the pages. Returns true if it posted a message.
+bool TranslateEvent(const SDL_Event& event);
+
+}  // namespace standin::sdl
