@@ -69,8 +69,12 @@ void ResetWindowLayer() {
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
   const bool named = windowClass != nullptr && IsText(windowClass->lpszClassName);
+  using standin::Arg;
+  const WNDCLASSA given = windowClass != nullptr ? *windowClass : WNDCLASSA{};
   if (auto answer = standin::InterceptCall(
-          "RegisterClassA", {standin::Arg(windowClass)},
+          "RegisterClassA",
+          {Arg(given.style), Arg(given.lpfnWndProc), Arg(given.cbClsExtra), Arg(given.cbWndExtra),
+           Arg(given.hInstance), Arg(given.hIcon), Arg(given.hCursor), Arg(given.hbrBackground)},
           {named ? windowClass->lpszClassName : nullptr,
            named && IsText(windowClass->lpszMenuName) ? windowClass->lpszMenuName : nullptr})) {
     return static_cast<ATOM>(*answer);

@@ -1,0 +1,188 @@
+// The scripted double's DirectDraw: pages at a chosen pitch, flipping, lost pages, palettes and
+// the count of objects not given back.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "scripted/scripted_backend.h"
+#include "standin/ddraw.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class ScriptedDirectDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scripted::Reset();
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = PlainProc;
+    windowClass.lpszClassName = "Test";
+    RegisterClassA(&windowClass);
+    window_ = CreateWindowExA(0, "Test", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr,
+                              nullptr);
+  }
+
+  // A display object and a flipping chain, as the program sets them up.
+  void MakeChain() {
+    ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw_, nullptr), DD_OK);
+    ASSERT_EQ(directDraw_->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(directDraw_->SetDisplayMode(640, 480, 8), DD_OK);
+    DDSURFACEDESC description{};
+    description.dwSize = sizeof(description);
+    description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    description.dwBackBufferCount = 1;
+    ASSERT_EQ(directDraw_->CreateSurface(&description, &primary_, nullptr), DD_OK);
+    DDSCAPS caps{DDSCAPS_BACKBUFFER};
+    ASSERT_EQ(primary_->GetAttachedSurface(&caps, &back_), DD_OK);
+    ASSERT_NE(back_, nullptr);
+  }
+
+  HRESULT LockBack(DDSURFACEDESC& page) {
+    page = {};
+    page.dwSize = sizeof(page);
+    return back_->Lock(nullptr, &page, 0, nullptr);
+  }
+
+  HWND window_ = nullptr;
+  LPDIRECTDRAW directDraw_ = nullptr;
+  LPDIRECTDRAWSURFACE primary_ = nullptr;
+  LPDIRECTDRAWSURFACE back_ = nullptr;
+};
+
+TEST_F(ScriptedDirectDrawTest, PagesAreReadAtTheirPitchWhenFlipped) {
+  scripted::SetPagePitch(704);
+  MakeChain();
+  DDSURFACEDESC page;
+  ASSERT_EQ(LockBack(page), DD_OK);
+  EXPECT_EQ(page.lPitch, 704);
+  EXPECT_EQ(page.dwWidth, 640u);
+  EXPECT_EQ(page.dwHeight, 480u);
+  auto* rows = static_cast<std::uint8_t*>(page.lpSurface);
+  for (int y = 0; y < 480; ++y) {
+    std::memset(rows + y * 704, y % 256, 640);
+  }
+  back_->Unlock(nullptr);
+  ASSERT_EQ(primary_->Flip(nullptr, 0), DD_OK);
+
+  ASSERT_EQ(scripted::PresentedPages().size(), 1u);
+  const scripted::PresentedPage& shown = scripted::PresentedPages()[0];
+  EXPECT_TRUE(shown.paddingIntact);
+  EXPECT_EQ(shown.pixels[0], 0);
+  EXPECT_EQ(shown.pixels[479 * 640 + 639], 479 % 256);
+  EXPECT_FALSE(shown.hasPalette);
+}
+
+TEST_F(ScriptedDirectDrawTest, APageWrittenAsOneBlockShowsInThePadding) {
+  scripted::SetPagePitch(704);
+  MakeChain();
+  DDSURFACEDESC page;
+  ASSERT_EQ(LockBack(page), DD_OK);
+  std::memset(page.lpSurface, 1, 640 * 480);
+  back_->Unlock(nullptr);
+  primary_->Flip(nullptr, 0);
+  ASSERT_EQ(scripted::PresentedPages().size(), 1u);
+  EXPECT_FALSE(scripted::PresentedPages()[0].paddingIntact);
+}
+
+TEST_F(ScriptedDirectDrawTest, FlippingSwapsThePagesAndALockedPageCannotBeShown) {
+  MakeChain();
+  DDSURFACEDESC first;
+  DDSURFACEDESC second;
+  ASSERT_EQ(LockBack(first), DD_OK);
+  EXPECT_NE(primary_->Flip(nullptr, 0), DD_OK);
+  back_->Unlock(nullptr);
+  ASSERT_EQ(primary_->Flip(nullptr, 0), DD_OK);
+  ASSERT_EQ(LockBack(second), DD_OK);
+  back_->Unlock(nullptr);
+  EXPECT_NE(first.lpSurface, second.lpSurface);
+  EXPECT_EQ(scripted::PresentedPages().size(), 1u);
+}
+
+TEST_F(ScriptedDirectDrawTest, LostPagesStayLostUntilThePrimaryIsRestored) {
+  MakeChain();
+  scripted::ScheduleSurfaceLoss(scripted::Ms(5));
+  scripted::AdvanceClock(scripted::Ms(5));
+  DDSURFACEDESC page;
+  EXPECT_EQ(LockBack(page), DDERR_SURFACELOST);
+  EXPECT_EQ(primary_->Flip(nullptr, 0), DDERR_SURFACELOST);
+  EXPECT_EQ(LockBack(page), DDERR_SURFACELOST);
+  EXPECT_EQ(primary_->Restore(), DD_OK);
+  EXPECT_EQ(LockBack(page), DD_OK);
+}
+
+TEST_F(ScriptedDirectDrawTest, TheAttachedPaletteIsKeptWithEachPage) {
+  MakeChain();
+  PALETTEENTRY entries[256] = {};
+  entries[255] = {157, 83, 22, 0};
+  LPDIRECTDRAWPALETTE palette = nullptr;
+  ASSERT_EQ(directDraw_->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
+  primary_->SetPalette(palette);
+  primary_->Flip(nullptr, 0);
+  ASSERT_EQ(scripted::PresentedPages().size(), 1u);
+  const scripted::PresentedPage& shown = scripted::PresentedPages()[0];
+  ASSERT_TRUE(shown.hasPalette);
+  EXPECT_EQ(shown.palette[255].peRed, 157);
+  EXPECT_EQ(shown.palette[255].peBlue, 22);
+}
+
+TEST_F(ScriptedDirectDrawTest, ReleasingTheDisplayObjectGivesBackWhatWasMadeThroughIt) {
+  MakeChain();
+  PALETTEENTRY entries[256] = {};
+  LPDIRECTDRAWPALETTE palette = nullptr;
+  directDraw_->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr);
+  EXPECT_EQ(scripted::LiveObjects(), 3);
+  primary_->Release();
+  EXPECT_EQ(scripted::LiveObjects(), 2);
+  directDraw_->Release();
+  EXPECT_EQ(scripted::LiveObjects(), 0);
+  EXPECT_EQ(scripted::ReleasedObjectUses(), 0);
+
+  // Every call on an object given back is counted, a second Release included.
+  DDSURFACEDESC page;
+  EXPECT_NE(LockBack(page), DD_OK);
+  directDraw_->Release();
+  EXPECT_EQ(scripted::ReleasedObjectUses(), 2);
+}
+
+TEST_F(ScriptedDirectDrawTest, SetUpOutOfOrderIsRefused) {
+  ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw_, nullptr), DD_OK);
+  EXPECT_EQ(directDraw_->SetDisplayMode(640, 480, 8), DDERR_NOEXCLUSIVEMODE);
+  ASSERT_EQ(directDraw_->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  EXPECT_EQ(directDraw_->SetDisplayMode(800, 600, 8), DDERR_INVALIDMODE);
+  DDSURFACEDESC description{};
+  description.dwSize = 100;
+  EXPECT_EQ(directDraw_->CreateSurface(&description, &primary_, nullptr), DDERR_NOEXCLUSIVEMODE);
+  directDraw_->Release();
+}
+
+TEST_F(ScriptedDirectDrawTest, AScriptedFailureMakesNoObject) {
+  scripted::Answer("DirectDrawCreate", DDERR_SURFACELOST);
+  directDraw_ = reinterpret_cast<LPDIRECTDRAW>(this);
+  EXPECT_EQ(DirectDrawCreate(nullptr, &directDraw_, nullptr), DDERR_SURFACELOST);
+  EXPECT_EQ(directDraw_, nullptr);
+  EXPECT_EQ(scripted::LiveObjects(), 0);
+}
+
+TEST_F(ScriptedDirectDrawTest, ARangeOfLocksAnswersTheScriptThenWorksAgain) {
+  MakeChain();
+  scripted::Answer("BackBuffer::Lock", DDERR_WASSTILLDRAWING, 2, 3);
+  std::vector<HRESULT> results;
+  DDSURFACEDESC page;
+  for (int i = 0; i < 4; ++i) {
+    results.push_back(LockBack(page));
+    back_->Unlock(nullptr);
+  }
+  EXPECT_THAT(results, ElementsAre(DD_OK, DDERR_WASSTILLDRAWING, DDERR_WASSTILLDRAWING, DD_OK));
+  const auto locks = scripted::CallsNamed("BackBuffer::Lock");
+  ASSERT_EQ(locks.size(), 4u);
+  EXPECT_THAT(locks[0].args, ElementsAre(0, 108, 0, 0));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "shell_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "effect/lighting_palette.h"
+#include "shell/app_window.h"
+#include "shell/display.h"
+
+namespace {
+
+std::vector<std::uint8_t> RandomImage(std::size_t size, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> value(0, 255);
+  std::vector<std::uint8_t> pixels(size);
+  for (auto& pixel : pixels) {
+    pixel = static_cast<std::uint8_t>(value(random));
+  }
+  return pixels;
+}
+
+}  // namespace
+
+void WritePcx(const std::string& path, const std::vector<std::uint8_t>& pixels) {
+  std::vector<std::uint8_t> file(128, 0);
+  file[0] = 10;  // the PCX signature; the reader skips the header anyway
+  for (std::size_t i = 0; i < pixels.size();) {
+    std::size_t run = 1;
+    while (i + run < pixels.size() && run < 63 && pixels[i + run] == pixels[i]) {
+      ++run;
+    }
+    if (run > 1 || pixels[i] >= 0xC0) {
+      file.push_back(static_cast<std::uint8_t>(0xC0 | run));
+    }
+    file.push_back(pixels[i]);
+    i += run;
+  }
+  file.push_back(12);  // the palette marker
+  for (int i = 0; i < 256; ++i) {
+    file.insert(file.end(), 3, static_cast<std::uint8_t>(i));
+  }
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
+void ShellTest::SetUp() {
+  scripted::Reset();
+  theDisplay = DisplayDevice{};
+  appActive = 0;
+  cursorHandle = nullptr;
+
+  char pattern[] = "/tmp/quillmere-shell-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  folder_ = pattern;
+  WritePcx(folder_ + "/" + kReliefFileName, RandomImage(kScreenPixels, 1));
+  WritePcx(folder_ + "/" + kSpriteFileName, RandomImage(kSpritePixels, 2));
+  previousFolder_ = std::filesystem::current_path().string();
+  std::filesystem::current_path(folder_);
+}
+
+void ShellTest::TearDown() {
+  std::filesystem::current_path(previousFolder_);
+  std::filesystem::remove_all(folder_);
+}
+
+int ShellTest::RunProgram() {
+  char commandLine[] = "";
+  return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
+}
+
+void ShellTest::ScriptRun(std::uint64_t activateMs, std::uint64_t escapeMs) {
+  scripted::ScheduleMessage(scripted::Ms(activateMs), WM_ACTIVATEAPP, TRUE);
+  scripted::ScheduleMessage(scripted::Ms(escapeMs), WM_KEYDOWN, VK_ESCAPE);
+}
+
+void ShellTest::ExpectPagesShowFrames(const std::vector<int>& frames) {
+  const auto& pages = scripted::PresentedPages();
+  ASSERT_EQ(pages.size(), frames.size());
+
+  auto reference = std::make_unique<EffectState>();
+  ASSERT_TRUE(StartEffect(*reference, folder_).ok());
+  PaletteEntry ramp[kPaletteSize];
+  BuildLightingPalette(ramp);
+
+  int stepped = 0;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    while (stepped < frames[i]) {
+      StepEffect(*reference);
+      ++stepped;
+    }
+    const scripted::PresentedPage& page = pages[i];
+    EXPECT_TRUE(std::equal(page.pixels.begin(), page.pixels.end(), reference->FrameBuffer.begin()))
+        << "page " << i << " is not frame " << frames[i];
+    EXPECT_TRUE(page.paddingIntact) << "page " << i;
+    ASSERT_TRUE(page.hasPalette) << "page " << i;
+    EXPECT_EQ(std::memcmp(page.palette.data(), ramp, sizeof(ramp)), 0) << "page " << i;
+  }
+}
+
+HWND ShellTest::AppWindow() {
+  const auto shown = scripted::CallsNamed("ShowWindow");
+  return shown.empty() ? nullptr : reinterpret_cast<HWND>(shown.front().args[0]);
+}
+
+std::vector<std::string> ShellTest::CallNamesFrom(std::size_t from) {
+  std::vector<std::string> names;
+  const auto& calls = scripted::Calls();
+  for (std::size_t i = from; i < calls.size(); ++i) {
+    if (calls[i].name != "GetMessageA" && calls[i].name != "TranslateMessage" &&
+        calls[i].name != "DispatchMessageA") {
+      names.push_back(calls[i].name);
+    }
+  }
+  return names;
+}
+
+std::vector<int> FramesUpTo(int count) {
+  std::vector<int> frames;
+  for (int i = 1; i <= count; ++i) {
+    frames.push_back(i);
+  }
+  return frames;
+}

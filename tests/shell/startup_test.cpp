@@ -1,0 +1,217 @@
+// Start-up: the order and arguments of every call, each set-up step failing in turn, no
+// window, and image files that cannot be read.
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "common/window_layer.h"
+#include "shell/app_window.h"
+#include "shell/display.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::intptr_t Address(const void* pointer) {
+  return reinterpret_cast<std::intptr_t>(pointer);
+}
+
+// The arguments of the only call named `name`.
+std::vector<std::intptr_t> ArgsOf(const std::string& name) {
+  const auto calls = scripted::CallsNamed(name);
+  EXPECT_EQ(calls.size(), 1u) << name;
+  return calls.empty() ? std::vector<std::intptr_t>{} : calls.front().args;
+}
+
+using StartupTest = ShellTest;
+
+TEST_F(StartupTest, StartsInOrderAndEndsOnEscWithNothingLeft) {
+  scripted::ScheduleMessage(scripted::Ms(5), WM_KEYDOWN, VK_ESCAPE);  // before the first tick
+  EXPECT_EQ(RunProgram(), 0);
+
+  EXPECT_THAT(
+      CallNamesFrom(0),
+      ElementsAre("GetModuleHandleA",  // the entry's, for WinMain
+                  "LoadIconA", "LoadCursorA", "RegisterClassA", "GetSystemMetrics",
+                  "GetSystemMetrics", "CreateWindowExA", "DefWindowProcA", "ShowWindow",
+                  "UpdateWindow", "DirectDrawCreate", "DirectDraw::SetCooperativeLevel",
+                  "DirectDraw::SetDisplayMode", "DirectDraw::CreateSurface",
+                  "Primary::GetAttachedSurface", "SetTimer", "LocalAlloc",
+                  "DirectDraw::CreatePalette", "Primary::SetPalette", "LocalFree",
+                  // Esc, then the close it posts, the destroy handling and the quit message.
+                  "PostMessageA", "DefWindowProcA", "DefWindowProcA", "DestroyWindow",
+                  "Primary::Release", "DirectDraw::Release", "PostQuitMessage", "DefWindowProcA"));
+  EXPECT_EQ(scripted::LiveObjects(), 0);
+  EXPECT_EQ(scripted::ReleasedObjectUses(), 0);
+  EXPECT_EQ(scripted::LiveWindows(), 0);
+  EXPECT_EQ(standin::LiveLocalBlocks(), 0);
+  EXPECT_TRUE(scripted::MessageBoxes().empty());
+}
+
+TEST_F(StartupTest, EachCallIsGivenWhatTheProgramReliesOn) {
+  scripted::ScheduleMessage(scripted::Ms(5), WM_KEYDOWN, VK_ESCAPE);
+  ASSERT_EQ(RunProgram(), 0);
+  const HWND window = AppWindow();
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  EXPECT_THAT(ArgsOf("LoadIconA"), ElementsAre(Address(instance), Address(IDI_APPLICATION)));
+  EXPECT_THAT(ArgsOf("LoadCursorA"), ElementsAre(0, Address(IDC_ARROW)));
+  const auto icon = LoadIconA(instance, IDI_APPLICATION);
+  const auto arrow = LoadCursorA(nullptr, IDC_ARROW);
+  const auto registered = scripted::CallsNamed("RegisterClassA").front();
+  EXPECT_THAT(registered.args,
+              ElementsAre(CS_HREDRAW | CS_VREDRAW, reinterpret_cast<std::intptr_t>(&WindowProc), 0,
+                          0, Address(instance), Address(icon), Address(arrow), 0));
+  EXPECT_THAT(registered.texts, ElementsAre("Quillmere", "Quillmere"));  // class, menu
+
+  const auto created = scripted::CallsNamed("CreateWindowExA").front();
+  EXPECT_THAT(created.texts, ElementsAre("Quillmere", "Quillmere"));  // class, title
+  const auto& a = created.args;
+  EXPECT_THAT(
+      std::vector<std::intptr_t>({a[0], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11]}),
+      ElementsAre(WS_EX_TOPMOST, static_cast<std::intptr_t>(WS_POPUP), 0, 0, 1920, 1080, 0, 0,
+                  Address(instance), 0));
+  EXPECT_THAT(ArgsOf("ShowWindow"), ElementsAre(Address(window), SW_SHOWDEFAULT));
+
+  EXPECT_THAT(ArgsOf("DirectDrawCreate")[0], 0);
+  EXPECT_THAT(ArgsOf("DirectDrawCreate")[2], 0);
+  EXPECT_THAT(ArgsOf("DirectDraw::SetCooperativeLevel"), ElementsAre(Address(window), 0x11));
+  EXPECT_THAT(ArgsOf("DirectDraw::SetDisplayMode"), ElementsAre(640, 480, 8));
+  // dwSize, dwFlags, ddsCaps.dwCaps, dwBackBufferCount, outer object.
+  EXPECT_THAT(ArgsOf("DirectDraw::CreateSurface"), ElementsAre(108, 0x21, 0x218, 1, 0));
+  DDSURFACEDESC expected;
+  std::memset(&expected, 0, sizeof(expected));
+  expected.dwSize = 108;
+  expected.dwFlags = 0x21;
+  expected.ddsCaps.dwCaps = 0x218;
+  expected.dwBackBufferCount = 1;
+  EXPECT_EQ(std::memcmp(&scripted::LastSurfaceDescription(), &expected, sizeof(expected)), 0)
+      << "every other field of the description is zero";
+  EXPECT_THAT(ArgsOf("Primary::GetAttachedSurface"), ElementsAre(DDSCAPS_BACKBUFFER));
+  EXPECT_THAT(ArgsOf("SetTimer"), ElementsAre(Address(window), 1, 20, 0));
+
+  EXPECT_THAT(ArgsOf("LocalAlloc"), ElementsAre(LPTR, 1024));
+  const auto table = ArgsOf("DirectDraw::CreatePalette");
+  EXPECT_THAT(table, ElementsAre(DDPCAPS_8BIT, ::testing::Ne(0), 0));
+  EXPECT_THAT(ArgsOf("LocalFree"), ElementsAre(table[1]));
+}
+
+struct SetupFailure {
+  const char* call;
+  std::intptr_t answer;
+  const char* text;
+};
+
+void PrintTo(const SetupFailure& row, std::ostream* out) {
+  *out << row.call << " failing";
+}
+
+class SetupFailureTest : public ShellTest, public ::testing::WithParamInterface<SetupFailure> {};
+
+TEST_P(SetupFailureTest, ShowsTheResultReleasesDestroysAndEndsWith1) {
+  const SetupFailure& row = GetParam();
+  scripted::Answer(row.call, row.answer);
+  EXPECT_EQ(RunProgram(), 1);
+
+  ASSERT_EQ(scripted::MessageBoxes().size(), 1u);
+  EXPECT_EQ(scripted::MessageBoxes()[0].text, row.text);
+  EXPECT_EQ(scripted::MessageBoxes()[0].caption, "DirectX ERROR");
+  EXPECT_EQ(scripted::MessageBoxes()[0].owner, AppWindow());
+  EXPECT_EQ(scripted::CallsNamed("MessageBoxA").front().args[3], static_cast<std::intptr_t>(MB_OK));
+
+  EXPECT_EQ(scripted::LiveObjects(), 0);
+  EXPECT_EQ(scripted::ReleasedObjectUses(), 0);
+  EXPECT_EQ(scripted::LiveWindows(), 0);
+  EXPECT_EQ(scripted::CountCalls("DestroyWindow"), 1);
+  // The destroy handling posted its quit message, but the failure's exit code stands.
+  EXPECT_EQ(scripted::CountCalls("PostQuitMessage"), 1);
+  EXPECT_EQ(scripted::CountCalls("LocalAlloc"), 0);
+  EXPECT_EQ(scripted::CountCalls("GetMessageA"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, SetupFailureTest,
+    ::testing::Values(SetupFailure{"DirectDrawCreate", DDERR_SURFACELOST,
+                                   "DirectDraw initialization failed with error code 887601C2\n"},
+                      SetupFailure{"DirectDraw::SetCooperativeLevel", DDERR_NOEXCLUSIVEMODE,
+                                   "DirectDraw initialization failed with error code 887600E1\n"},
+                      SetupFailure{"DirectDraw::SetDisplayMode", DDERR_INVALIDMODE,
+                                   "DirectDraw initialization failed with error code 88760078\n"},
+                      SetupFailure{"DirectDraw::CreateSurface", DDERR_OUTOFMEMORY,
+                                   "DirectDraw initialization failed with error code 8007000E\n"},
+                      SetupFailure{"Primary::GetAttachedSurface", DDERR_GENERIC,
+                                   "DirectDraw initialization failed with error code 80004005\n"},
+                      SetupFailure{"SetTimer", 0,
+                                   "DirectDraw initialization failed with error code 00000000\n"}));
+
+TEST_F(StartupTest, NoWindowEndsWith1AndShowsNothing) {
+  scripted::Answer("CreateWindowExA", 0);
+  EXPECT_EQ(RunProgram(), 1);
+  EXPECT_TRUE(scripted::MessageBoxes().empty());
+  EXPECT_EQ(scripted::CountCalls("ShowWindow"), 0);
+  EXPECT_EQ(scripted::CountCalls("DirectDrawCreate"), 0);
+}
+
+TEST_F(StartupTest, NoPaletteTableLeavesTheDisplayAsItWas) {
+  scripted::Answer("LocalAlloc", 0);
+  ScriptRun(0, 30);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(scripted::CountCalls("DirectDraw::CreatePalette"), 0);
+  EXPECT_EQ(scripted::CountCalls("LocalFree"), 0);
+  ASSERT_EQ(scripted::PresentedPages().size(), 1u);
+  EXPECT_FALSE(scripted::PresentedPages()[0].hasPalette);
+}
+
+enum class Damage { Missing, TooShort, StreamEnds };
+
+struct UnreadableImage {
+  const char* file;
+  Damage damage;
+  PcxResult result;
+};
+
+void PrintTo(const UnreadableImage& row, std::ostream* out) {
+  *out << row.file << " damaged (" << static_cast<int>(row.damage) << ")";
+}
+
+class UnreadableImageTest : public ShellTest,
+                            public ::testing::WithParamInterface<UnreadableImage> {};
+
+TEST_P(UnreadableImageTest, NamesTheFileAndEndsWith1WithoutAFrame) {
+  const UnreadableImage& row = GetParam();
+  const std::string path = folder_ + "/" + row.file;
+  std::filesystem::remove(path);
+  if (row.damage == Damage::TooShort) {
+    std::ofstream(path, std::ios::binary) << std::string(100, 'x');
+  } else if (row.damage == Damage::StreamEnds) {
+    WritePcx(path, std::vector<std::uint8_t>(1000, 7));
+  }
+  ScriptRun(0, 100);
+
+  EXPECT_EQ(RunProgram(), 1);
+  ASSERT_EQ(scripted::MessageBoxes().size(), 1u);
+  const scripted::ShownMessageBox& box = scripted::MessageBoxes()[0];
+  EXPECT_THAT(box.text, HasSubstr(row.file));
+  EXPECT_EQ(box.text, DescribeStartFailure({row.file, row.result}));
+  EXPECT_EQ(box.caption, "Quillmere");
+  EXPECT_EQ(box.owner, AppWindow());
+
+  EXPECT_EQ(scripted::CountCalls("BackBuffer::Lock"), 0);
+  EXPECT_TRUE(scripted::PresentedPages().empty());
+  EXPECT_EQ(scripted::LiveObjects(), 0);
+  EXPECT_EQ(scripted::ReleasedObjectUses(), 0);
+  EXPECT_EQ(scripted::LiveWindows(), 0);
+  EXPECT_EQ(scripted::CountCalls("GetMessageA"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableImageTest,
+    ::testing::Values(UnreadableImage{"bump.pcx", Damage::Missing, PcxResult::CannotOpen},
+                      UnreadableImage{"BUMPMAP.PCX", Damage::Missing, PcxResult::CannotOpen},
+                      UnreadableImage{"BUMPMAP.PCX", Damage::TooShort, PcxResult::TooShort},
+                      UnreadableImage{"bump.pcx", Damage::StreamEnds, PcxResult::StreamEnded}));
+
+}  // namespace
