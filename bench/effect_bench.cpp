@@ -63,12 +63,27 @@ template <void (*Render)(const std::uint8_t*, const std::uint8_t*, std::int32_t,
                          std::uint8_t*)>
 void BM_RenderRelief(benchmark::State& run) {
   auto state = StartedState();
-  for (int i = 0; i < 30; ++i) {
+  // Frame 20: the whole light image is on screen, the most work a frame can be.
+  for (int i = 0; i < 20; ++i) {
     StepEffect(*state);
   }
   for (auto _ : run) {
     Render(state->ReliefMap.data(), state->LightField.data(), state->centreX, state->centreY,
            state->FrameBuffer.data());
+    benchmark::DoNotOptimize(state->FrameBuffer.data());
+  }
+}
+
+// The renderer as each frame runs it: slopes worked out at start-up, the lit area known.
+void BM_RenderReliefFromSlopes(benchmark::State& run) {
+  auto state = StartedState();
+  // Frame 20: the whole light image is on screen, the most work a frame can be.
+  for (int i = 0; i < 20; ++i) {
+    StepEffect(*state);
+  }
+  for (auto _ : run) {
+    RenderReliefFromSlopes(state->ReliefSlope.data(), state->LightField.data(), PastedArea(*state),
+                           state->centreX, state->centreY, state->FrameBuffer.data());
     benchmark::DoNotOptimize(state->FrameBuffer.data());
   }
 }
@@ -130,12 +145,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const char* reference;
     } pairs[] = {
         {"StepEffect", "StepEffect/real", "StepEffect/literal"},
-        {"RenderRelief", "RenderRelief/real", "RenderRelief/literal"},
+        {"RenderRelief, as a frame runs it", "RenderRelief/real", "RenderRelief/literal"},
+        {"RenderRelief, from the relief", "RenderRelief/relief", "RenderRelief/literal"},
         {"clear and paste", "ComposeLightField/real", "ComposeLightField/literal"},
         {"LoadPcxImage, incompressible", "LoadPcxImage/real/noise", "LoadPcxImage/literal/noise"},
         {"LoadPcxImage, bump.pcx", "LoadPcxImage/real/bump", "LoadPcxImage/literal/bump"},
     };
-    std::printf("\n%-30s %14s %14s %8s\n", "speed-up over the plain reference", "real", "reference",
+    std::printf("\n%-34s %14s %14s %8s\n", "speed-up over the plain reference", "real", "reference",
                 "ratio");
     for (const auto& pair : pairs) {
       const auto real = times_.find(pair.real);
@@ -143,7 +159,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (real == times_.end() || reference == times_.end()) {
         continue;
       }
-      std::printf("%-30s %11.1f us %11.1f us %7.2fx\n", pair.what, real->second / 1000,
+      std::printf("%-34s %11.1f us %11.1f us %7.2fx\n", pair.what, real->second / 1000,
                   reference->second / 1000, reference->second / real->second);
     }
   }
@@ -157,7 +173,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("StepEffect/real", BM_StepEffect<RealStep>);
   benchmark::RegisterBenchmark("StepEffect/literal", BM_StepEffect<literal::StepEffect>);
-  benchmark::RegisterBenchmark("RenderRelief/real", BM_RenderRelief<RenderRelief>);
+  benchmark::RegisterBenchmark("RenderRelief/real", BM_RenderReliefFromSlopes);
+  benchmark::RegisterBenchmark("RenderRelief/relief", BM_RenderRelief<RenderRelief>);
   benchmark::RegisterBenchmark("RenderRelief/literal", BM_RenderRelief<literal::RenderRelief>);
   benchmark::RegisterBenchmark("ComposeLightField/real", BM_ComposeLightField<RealCompose>);
   benchmark::RegisterBenchmark("ComposeLightField/literal",

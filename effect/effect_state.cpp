@@ -57,6 +57,7 @@ EffectStartResult StartEffect(EffectState& state, const std::string& folder) {
     return {kSpriteFileName, sprite};
   }
 
+  ComputeReliefSlopes(state.ReliefMap.data(), state.ReliefSlope.data());
   state.centreX = 320;
   state.centreY = 240;
   state.spriteX = 0;
@@ -91,12 +92,14 @@ void MoveLightSprite(EffectState& state) {
   }
 }
 
+LitArea PastedArea(const EffectState& state) {
+  return {std::max(kFirstPasteColumn, state.spriteX), std::max(kFirstPasteRow, state.spriteY),
+          std::min(kScreenWidth, state.spriteX + kSpriteWidth),
+          std::min(kScreenHeight, state.spriteY + kSpriteHeight)};
+}
+
 void ComposeLightField(EffectState& state) {
-  // The visible part of the light image, in light field coordinates, half-open.
-  const int left = std::max(kFirstPasteColumn, state.spriteX);
-  const int right = std::min(kScreenWidth, state.spriteX + kSpriteWidth);
-  const int top = std::max(kFirstPasteRow, state.spriteY);
-  const int bottom = std::min(kScreenHeight, state.spriteY + kSpriteHeight);
+  const auto [left, top, right, bottom] = PastedArea(state);
   std::uint8_t* field = state.LightField.data();
 
   if (left >= right || top >= bottom) {
@@ -123,8 +126,8 @@ void ComposeLightField(EffectState& state) {
 void StepEffect(EffectState& state) {
   MoveLightSprite(state);
   ComposeLightField(state);
-  RenderRelief(state.ReliefMap.data(), state.LightField.data(), state.centreX, state.centreY,
-               state.FrameBuffer.data());
+  RenderReliefFromSlopes(state.ReliefSlope.data(), state.LightField.data(), PastedArea(state),
+                         state.centreX, state.centreY, state.FrameBuffer.data());
 }
 
 void StepEffect() {

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "pcx_reader.h"
+#include "effect/pcx_reader.h"
+#include "effect/relief_renderer.h"
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
@@ -27,6 +28,9 @@ struct EffectState {
   std::array<std::uint8_t, kScreenPixels> LightField;   // the light image pasted on 0; each frame
   std::array<std::uint8_t, kScreenPixels> FrameBuffer;  // the finished picture
   std::array<std::uint8_t, kFilePaletteBytes> filePalette;  // the files' own palettes; unused
+  // Each relief pixel's left-to-right slope, worked out once at start-up: the relief never
+  // changes, so the renderer need not take the differences again every frame.
+  std::array<std::int8_t, kScreenPixels> ReliefSlope;
   std::int32_t spriteX;  // LightField column of the light image's top-left pixel
   std::int32_t spriteY;  // LightField row of the light image's top-left pixel
   std::int32_t stepX;    // +1 or -1
@@ -58,6 +62,9 @@ EffectStartResult StartEffect();
 
 // Moves the light image one frame along its path, bouncing at its limits.
 void MoveLightSprite(EffectState& state);
+// The rectangle of LightField that the light image covers at (spriteX, spriteY), clipped to
+// columns 1..639 and rows 2..479; empty when none of it lands.
+LitArea PastedArea(const EffectState& state);
 // Rebuilds LightField: all 0, with the light image pasted at (spriteX, spriteY).
 void ComposeLightField(EffectState& state);
 // One frame: move, compose, render; afterwards FrameBuffer holds the new picture.

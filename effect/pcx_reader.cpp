@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,12 @@ namespace {
 constexpr std::uint8_t kRunMarker = 0xC0;
 constexpr std::uint8_t kRunLengthMask = 0x3F;
 
+// Fills pixels[0, 8) with `value` in one store.
+inline void StoreEight(std::uint8_t* pixels, std::uint8_t value) {
+  const std::uint64_t eight = 0x0101010101010101ull * value;
+  std::memcpy(pixels, &eight, sizeof eight);
+}
+
 // Decodes from `cursor` up to `end` into pixels[n, count). Stops when count pixels are made or
 // the bytes run out; a run byte whose value byte lies past `end` is left unconsumed, so that
 // the caller can carry it into the next chunk.
@@ -20,6 +27,39 @@ void DecodeSome(const std::uint8_t*& cursor, const std::uint8_t* end, std::uint8
                 std::int32_t& n, std::int32_t count) {
   const std::uint8_t* p = cursor;
   std::int32_t made = n;
+
+  // Eight stream bytes at a time while there is room for them and for any run: the literals in
+  // front of the first run byte are copied at once, then the run is filled. Each byte's kind
+  // would otherwise be a branch that pixel data mispredicts often, and the next byte's place
+  // would wait on it.
+  constexpr std::uint64_t kTopBits = 0x8080808080808080ull;
+  constexpr int kRoomForAnyStep = 8 + kRunLengthMask + 1;
+  const bool littleEnd = std::endian::native == std::endian::little;
+  while (littleEnd && end - p >= 16 && count - made >= kRoomForAnyStep) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    // A byte is a run byte when both its top bits are set (0xC0 and above).
+    const std::uint64_t runBytes = word & (word << 1) & kTopBits;
+    std::memcpy(pixels + made, &word, sizeof word);
+    if (runBytes == 0) {
+      made += 8;
+      p += 8;
+      continue;
+    }
+    const int literals = std::countr_zero(runBytes) / 8;  // the first byte is the lowest
+    made += literals;
+    p += literals;
+    const int length = p[0] & kRunLengthMask;
+    const std::uint8_t value = p[1];
+    StoreEight(pixels + made, value);
+    if (length > 8) {
+      std::memset(pixels + made, value, static_cast<std::size_t>(length));
+    }
+    made += length;
+    p += 2;
+  }
+
+  // Near either end, byte by byte and with every bound checked.
   while (made < count && p < end) {
     const std::uint8_t b = *p;
     if (b < kRunMarker) {

@@ -8,7 +8,9 @@
 
 namespace {
 
+// What start-up does besides reading the files.
 void SetStartValues(EffectState& state) {
+  ComputeReliefSlopes(state.ReliefMap.data(), state.ReliefSlope.data());
   state.spriteX = 0;
   state.spriteY = 0;
   state.stepX = 1;
@@ -143,8 +145,8 @@ TEST(StepEffect, FirstFrameShowsTheLightOneRowDownOneColumnLeft) {
   // A flat relief: the light image's top-left pixel lands at field (10, 5) after one step and
   // shows at screen column 9, row 6.
   auto state = MakeState();
-  SetStartValues(*state);
   state->ReliefMap.fill(100);
+  SetStartValues(*state);
   state->LightSprite.fill(0);
   state->LightSprite[0] = 200;
   StepEffect(*state);
@@ -155,8 +157,8 @@ TEST(StepEffect, FirstFrameShowsTheLightOneRowDownOneColumnLeft) {
 
 TEST(StepEffect, DarkLightImageGivesADarkFrame) {
   auto state = MakeState();
-  SetStartValues(*state);
   FillRandom(state->ReliefMap, 3);
+  SetStartValues(*state);
   for (int frame = 0; frame < 3; ++frame) {
     StepEffect(*state);
   }

@@ -53,8 +53,8 @@ void StepEffect(EffectState& state) {
     state.spriteY = -150;
   }
   literal::ComposeLightField(state);
-  literal::RenderRelief(state.ReliefMap.data(), state.LightField.data(), state.centreX, state.centreY,
-               state.FrameBuffer.data());
+  literal::RenderRelief(state.ReliefMap.data(), state.LightField.data(), state.centreX,
+                        state.centreY, state.FrameBuffer.data());
 }
 
 bool LoadPcxImage(const char* fileName, std::uint8_t* pixels, std::uint8_t* paletteBytes,

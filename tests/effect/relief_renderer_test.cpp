@@ -89,6 +89,48 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{Relief::Random, 0, 0}, Case{Relief::Random, 639, 479},
                     Case{Relief::Random, 100, 400}, Case{Relief::Columns0And255, 500, 20}));
 
+struct LitCase {
+  Relief relief;
+  int spriteX, spriteY;
+  int centreX, centreY;
+};
+
+class RenderReliefFromSlopesCase : public testing::TestWithParam<LitCase> {};
+
+TEST_P(RenderReliefFromSlopesCase, MatchesThePlainFormulaOverAComposedField) {
+  const LitCase& c = GetParam();
+  auto state = MakeState();
+  MakeRelief(state->ReliefMap, c.relief);
+  ComputeReliefSlopes(state->ReliefMap.data(), state->ReliefSlope.data());
+  FillRandom(state->LightSprite, 21, 1, 255);
+  state->spriteX = c.spriteX;
+  state->spriteY = c.spriteY;
+  ComposeLightField(*state);
+
+  auto images = MakeImages(0);
+  RenderReliefFromSlopes(state->ReliefSlope.data(), state->LightField.data(), PastedArea(*state),
+                         c.centreX, c.centreY, images->frame.data());
+  literal::RenderRelief(state->ReliefMap.data(), state->LightField.data(), c.centreX, c.centreY,
+                        images->expected.data());
+  for (int p = 0; p < kScreenPixels; ++p) {
+    ASSERT_EQ(images->frame[p], images->expected[p])
+        << "x " << p % kScreenWidth << " y " << p / kScreenWidth;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LitAreas, RenderReliefFromSlopesCase,
+    testing::Values(
+        LitCase{Relief::Random, 0, 0, 320, 240}, LitCase{Relief::Steepest, 10, 5, 320, 240},
+        LitCase{Relief::Steepest, -200, -150, 320, 240},
+        LitCase{Relief::Steepest, 441, 331, 320, 240}, LitCase{Relief::Random, 441, -150, 320, 240},
+        LitCase{Relief::Columns0And255, -200, 331, 320, 240},
+        LitCase{Relief::Rows0And255, 120, 90, 320, 240},
+        // Light wholly off the field, and centres that move the lookups far away.
+        LitCase{Relief::Random, 700, 100, 320, 240}, LitCase{Relief::Random, 100, 100, 0, 0},
+        LitCase{Relief::Steepest, 300, 200, 639, 479},
+        LitCase{Relief::Random, -100, 250, 100, 400}));
+
 TEST(RenderRelief, FlatReliefReadsOneRowUpOneColumnRight) {
   auto images = MakeImages(6);
   MakeRelief(images->relief, Relief::Flat);
