@@ -30,6 +30,8 @@ class Backend {
   // Called on entry to every stand-in call with what it was given. A value means "answer
   // this instead" (the call then does nothing else); nullopt lets the call do its work.
   // The SDL2 backend answers nothing; the scripted double records and answers from its script.
+  // GetStartupInfoA is the one exception: it always fills the record, and an answer is taken as
+  // the show state the process was started with (STARTF_USESHOWWINDOW set).
   virtual std::optional<std::intptr_t> Intercept(const Call& call) = 0;
 
   // Microseconds on the backend's clock: real time, or the scripted double's virtual clock.

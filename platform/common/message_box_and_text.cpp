@@ -37,7 +37,7 @@ class TextSink {
   int length_ = 0;
 };
 
-struct FieldSpec {
+struct Field {
   bool leftAlign = false;
   bool zeroPad = false;
   bool alternate = false;
@@ -46,21 +46,21 @@ struct FieldSpec {
 };
 
 // Writes `text` (`length` characters) in its field: padded to the width, left or right.
-void PutField(TextSink& sink, const FieldSpec& spec, const char* text, int length, char pad) {
-  const int padding = spec.width > length ? spec.width - length : 0;
-  if (!spec.leftAlign) {
+void PutField(TextSink& sink, const Field& field, const char* text, int length, char pad) {
+  const int padding = field.width > length ? field.width - length : 0;
+  if (!field.leftAlign) {
     sink.Repeat(pad, padding);
   }
   for (int i = 0; i < length; ++i) {
     sink.Put(text[i]);
   }
-  if (spec.leftAlign) {
+  if (field.leftAlign) {
     sink.Repeat(' ', padding);
   }
 }
 
 // Integers are the platform's 32-bit ones, with or without the 'l' size ('h' is 16-bit).
-void PutInteger(TextSink& sink, FieldSpec spec, char conversion, char size, va_list& args) {
+void PutInteger(TextSink& sink, Field field, char conversion, char size, va_list& args) {
   std::uint32_t magnitude = 0;
   bool negative = false;
   if (conversion == 'd' || conversion == 'i') {
@@ -86,23 +86,23 @@ void PutInteger(TextSink& sink, FieldSpec spec, char conversion, char size, va_l
     text[length++] = digits[magnitude % base];
     magnitude /= base;
   } while (magnitude != 0);
-  while (length < spec.precision && length < static_cast<int>(sizeof(text)) - 3) {
+  while (length < field.precision && length < static_cast<int>(sizeof(text)) - 3) {
     text[length++] = '0';
   }
   const char* prefix =
-      negative ? "-" : (spec.alternate && base == 16 ? (conversion == 'X' ? "0X" : "0x") : "");
+      negative ? "-" : (field.alternate && base == 16 ? (conversion == 'X' ? "0X" : "0x") : "");
   const int prefixLength = static_cast<int>(std::strlen(prefix));
 
   // Zero padding goes between the sign or prefix and the digits.
-  const int digitsWidth = spec.width - prefixLength;
-  if (spec.zeroPad && !spec.leftAlign && spec.precision < 0) {
+  const int digitsWidth = field.width - prefixLength;
+  if (field.zeroPad && !field.leftAlign && field.precision < 0) {
     for (const char* p = prefix; *p != '\0'; ++p) {
       sink.Put(*p);
     }
     sink.Repeat('0', digitsWidth - length);
   } else {
-    if (!spec.leftAlign) {
-      sink.Repeat(' ', spec.width - length - prefixLength);
+    if (!field.leftAlign) {
+      sink.Repeat(' ', field.width - length - prefixLength);
     }
     for (const char* p = prefix; *p != '\0'; ++p) {
       sink.Put(*p);
@@ -111,8 +111,8 @@ void PutInteger(TextSink& sink, FieldSpec spec, char conversion, char size, va_l
   for (int i = length - 1; i >= 0; --i) {
     sink.Put(text[i]);
   }
-  if (spec.leftAlign) {
-    sink.Repeat(' ', spec.width - length - prefixLength);
+  if (field.leftAlign) {
+    sink.Repeat(' ', field.width - length - prefixLength);
   }
 }
 
@@ -124,27 +124,27 @@ int FormatText(char* buffer, const char* format, va_list& args) {
       continue;
     }
     ++p;
-    FieldSpec spec;
+    Field field;
     for (;; ++p) {
       if (*p == '-') {
-        spec.leftAlign = true;
+        field.leftAlign = true;
       } else if (*p == '0') {
-        spec.zeroPad = true;
+        field.zeroPad = true;
       } else if (*p == '#') {
-        spec.alternate = true;
+        field.alternate = true;
       } else {
         break;
       }
     }
     while (*p >= '0' && *p <= '9') {
-      spec.width = spec.width * 10 + (*p++ - '0');
-      spec.width = spec.width > kMostCharacters ? kMostCharacters : spec.width;
+      field.width = field.width * 10 + (*p++ - '0');
+      field.width = field.width > kMostCharacters ? kMostCharacters : field.width;
     }
     if (*p == '.') {
-      spec.precision = 0;
+      field.precision = 0;
       for (++p; *p >= '0' && *p <= '9'; ++p) {
-        spec.precision = spec.precision * 10 + (*p - '0');
-        spec.precision = spec.precision > kMostCharacters ? kMostCharacters : spec.precision;
+        field.precision = field.precision * 10 + (*p - '0');
+        field.precision = field.precision > kMostCharacters ? kMostCharacters : field.precision;
       }
     }
     char size = '\0';
@@ -157,21 +157,21 @@ int FormatText(char* buffer, const char* format, va_list& args) {
       case 'u':
       case 'x':
       case 'X':
-        PutInteger(sink, spec, *p, size, args);
+        PutInteger(sink, field, *p, size, args);
         break;
       case 'c': {
         const char c = static_cast<char>(va_arg(args, int));
-        PutField(sink, spec, &c, 1, ' ');
+        PutField(sink, field, &c, 1, ' ');
         break;
       }
       case 's': {
         const char* text = va_arg(args, const char*);
         text = text ? text : "(null)";
         int length = 0;
-        while (text[length] != '\0' && (spec.precision < 0 || length < spec.precision)) {
+        while (text[length] != '\0' && (field.precision < 0 || length < field.precision)) {
           ++length;
         }
-        PutField(sink, spec, text, length, ' ');
+        PutField(sink, field, text, length, ' ');
         break;
       }
       case '\0':

@@ -111,6 +111,7 @@ class ScriptedBackend final : public standin::Backend {
     DeliverDue();
   }
 
+  // The double's state, read and set by the test-facing calls below.
   std::uint64_t timeLimitUs_ = kDefaultTimeLimitUs;
   int desktopWidth_ = kDefaultDesktopWidth;
   int desktopHeight_ = kDefaultDesktopHeight;

@@ -73,12 +73,15 @@ void AdvanceClock(std::uint64_t us);
 // Waiting past this virtual time posts a quit message with kOutOfScriptExitCode, so a run whose
 // script ran out ends instead of waiting for ever.
 void SetTimeLimit(std::uint64_t atUs);
+// The virtual clock, in microseconds since Reset.
 std::uint64_t NowUs();
 
 // Bytes from one row of a page to the next, for surfaces made after this (at least 640).
 void SetPagePitch(LONG pitch);
+// The desktop's size that GetSystemMetrics reports (and the window is made to cover).
 void SetDesktopSize(int width, int height);
 
+// Every call since Reset, in the order made.
 const std::vector<RecordedCall>& Calls();
 // The calls named `name`, in order.
 std::vector<RecordedCall> CallsNamed(const std::string& name);
@@ -86,9 +89,11 @@ int CountCalls(const std::string& name);
 // The names of all calls, in order, leaving out those named in `skipped`.
 std::vector<std::string> CallNames(const std::vector<std::string>& skipped = {});
 
+// Every page flipped to the front since Reset, in order.
 const std::vector<PresentedPage>& PresentedPages();
 // The description given to the last DirectDraw::CreateSurface, as it was given.
 const DDSURFACEDESC& LastSurfaceDescription();
+// Every message box shown since Reset, in order.
 const std::vector<ShownMessageBox>& MessageBoxes();
 
 // DirectDraw objects, primaries (with their back buffer) and palettes not yet given back. A
