@@ -2,6 +2,7 @@
 // at the end a table gives reference time over real time for each pair.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -126,13 +127,14 @@ void BM_LoadPcxImage(benchmark::State& run, std::string file) {
   }
 }
 
-// Keeps each benchmark's time per iteration, to print the ratios at the end.
+// Keeps each benchmark's fastest time per iteration over its repetitions, to print the ratios
+// at the end. The fastest run is the one least disturbed by whatever else the machine does.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min" && !run.error_occurred) {
+        times_[run.run_name.str()] = run.GetAdjustedRealTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -143,24 +145,32 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const char* what;
       const char* real;
       const char* reference;
+      double goal;  // 0: measured only
     } pairs[] = {
-        {"StepEffect", "StepEffect/real", "StepEffect/literal"},
-        {"RenderRelief, as a frame runs it", "RenderRelief/real", "RenderRelief/literal"},
-        {"RenderRelief, from the relief", "RenderRelief/relief", "RenderRelief/literal"},
-        {"clear and paste", "ComposeLightField/real", "ComposeLightField/literal"},
-        {"LoadPcxImage, incompressible", "LoadPcxImage/real/noise", "LoadPcxImage/literal/noise"},
-        {"LoadPcxImage, bump.pcx", "LoadPcxImage/real/bump", "LoadPcxImage/literal/bump"},
+        {"StepEffect", "StepEffect/real", "StepEffect/literal", 4},
+        {"RenderRelief, as a frame runs it", "RenderRelief/real", "RenderRelief/literal", 2.5},
+        {"RenderRelief, from the relief", "RenderRelief/relief", "RenderRelief/literal", 0},
+        {"clear and paste", "ComposeLightField/real", "ComposeLightField/literal", 10},
+        {"LoadPcxImage, incompressible", "LoadPcxImage/real/noise", "LoadPcxImage/literal/noise",
+         3},
+        {"LoadPcxImage, bump.pcx", "LoadPcxImage/real/bump", "LoadPcxImage/literal/bump", 0},
     };
-    std::printf("\n%-34s %14s %14s %8s\n", "speed-up over the plain reference", "real", "reference",
-                "ratio");
+    std::printf("\n%-34s %14s %14s %8s  %s\n", "speed-up over the plain reference", "real",
+                "reference", "ratio", "goal");
     for (const auto& pair : pairs) {
       const auto real = times_.find(pair.real);
       const auto reference = times_.find(pair.reference);
       if (real == times_.end() || reference == times_.end()) {
         continue;
       }
-      std::printf("%-34s %11.1f us %11.1f us %7.2fx\n", pair.what, real->second / 1000,
-                  reference->second / 1000, reference->second / real->second);
+      const double ratio = reference->second / real->second;
+      std::printf("%-34s %11.1f us %11.1f us %7.2fx  ", pair.what, real->second / 1000,
+                  reference->second / 1000, ratio);
+      if (pair.goal > 0) {
+        std::printf("at least %.1fx: %s\n", pair.goal, ratio >= pair.goal ? "met" : "NOT MET");
+      } else {
+        std::printf("measured only\n");
+      }
     }
   }
 
@@ -170,24 +180,45 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::RegisterBenchmark("StepEffect/real", BM_StepEffect<RealStep>);
-  benchmark::RegisterBenchmark("StepEffect/literal", BM_StepEffect<literal::StepEffect>);
-  benchmark::RegisterBenchmark("RenderRelief/real", BM_RenderReliefFromSlopes);
-  benchmark::RegisterBenchmark("RenderRelief/relief", BM_RenderRelief<RenderRelief>);
-  benchmark::RegisterBenchmark("RenderRelief/literal", BM_RenderRelief<literal::RenderRelief>);
-  benchmark::RegisterBenchmark("ComposeLightField/real", BM_ComposeLightField<RealCompose>);
-  benchmark::RegisterBenchmark("ComposeLightField/literal",
-                               BM_ComposeLightField<literal::ComposeLightField>);
-  const std::string bump = std::string(QUILLMERE_IMAGE_DIR) + "/bump.pcx";
-  benchmark::RegisterBenchmark("LoadPcxImage/real/noise", BM_LoadPcxImage<RealLoad>,
-                               IncompressibleImage());
-  benchmark::RegisterBenchmark("LoadPcxImage/literal/noise", BM_LoadPcxImage<LiteralLoad>,
-                               IncompressibleImage());
-  benchmark::RegisterBenchmark("LoadPcxImage/real/bump", BM_LoadPcxImage<RealLoad>, bump);
-  benchmark::RegisterBenchmark("LoadPcxImage/literal/bump", BM_LoadPcxImage<LiteralLoad>, bump);
+// Registers a benchmark that also reports its fastest repetition, "min".
+template <typename... Arguments>
+void Register(const char* name, Arguments&&... arguments) {
+  benchmark::RegisterBenchmark(name, std::forward<Arguments>(arguments)...)
+      ->ComputeStatistics("min", [](const std::vector<double>& times) {
+        return *std::min_element(times.begin(), times.end());
+      });
+}
 
-  benchmark::Initialize(&argc, argv);
+int main(int argc, char** argv) {
+  Register("StepEffect/real", BM_StepEffect<RealStep>);
+  Register("StepEffect/literal", BM_StepEffect<literal::StepEffect>);
+  Register("RenderRelief/real", BM_RenderReliefFromSlopes);
+  Register("RenderRelief/relief", BM_RenderRelief<RenderRelief>);
+  Register("RenderRelief/literal", BM_RenderRelief<literal::RenderRelief>);
+  Register("ComposeLightField/real", BM_ComposeLightField<RealCompose>);
+  Register("ComposeLightField/literal", BM_ComposeLightField<literal::ComposeLightField>);
+  const std::string bump = std::string(QUILLMERE_IMAGE_DIR) + "/bump.pcx";
+  Register("LoadPcxImage/real/noise", BM_LoadPcxImage<RealLoad>, IncompressibleImage());
+  Register("LoadPcxImage/literal/noise", BM_LoadPcxImage<LiteralLoad>, IncompressibleImage());
+  Register("LoadPcxImage/real/bump", BM_LoadPcxImage<RealLoad>, bump);
+  Register("LoadPcxImage/literal/bump", BM_LoadPcxImage<LiteralLoad>, bump);
+
+  // Unless told otherwise: several short repetitions of each, interleaved at random, so that a
+  // disturbance hits the real code and its reference alike.
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=9";
+  std::string interleaving = "--benchmark_enable_random_interleaving=true";
+  std::string minTime = "--benchmark_min_time=0.05";
+  std::string aggregates = "--benchmark_display_aggregates_only=true";
+  for (std::string* option : {&repetitions, &interleaving, &minTime, &aggregates}) {
+    const std::string name = option->substr(0, option->find('='));
+    if (std::none_of(arguments.begin(), arguments.end(),
+                     [&](const char* a) { return std::string(a).rfind(name, 0) == 0; })) {
+      arguments.push_back(option->data());
+    }
+  }
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
