@@ -1,0 +1,174 @@
+// The page scaler against plain nearest-neighbour scaling, on screens of several sizes and
+// pitches, through a run of pages that change in parts.
+#include "sdl/page_scaler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+using standin::sdl::FitPicture;
+using standin::sdl::kPageBytes;
+using standin::sdl::kPageHeight;
+using standin::sdl::kPageWidth;
+using standin::sdl::PageScaler;
+using standin::sdl::PictureRect;
+
+constexpr std::uint32_t kCanary = 0xDEADBEEF;
+
+struct FitCase {
+  int screenWidth, screenHeight;
+  PictureRect expected;
+};
+
+TEST(FitPicture, LargestWholeScaleCentredOrShrunkToFit) {
+  const FitCase cases[] = {
+      {640, 480, {0, 0, 640, 480}},
+      {1280, 1024, {0, 32, 1280, 960}},
+      {1920, 1080, {320, 60, 1280, 960}},  // 2x fits, 3x does not
+      {2560, 1440, {320, 0, 1920, 1440}},
+      {1279, 959, {319, 239, 640, 480}},  // 2x misses by a pixel: 1x, centred
+      {320, 240, {0, 0, 320, 240}},       // smaller than the page: shrunk, aspect kept
+      {600, 480, {0, 15, 600, 450}},      // narrower than 4:3: the width decides
+      {1000, 300, {300, 0, 400, 300}},    // wider than 4:3 and too low: the height decides
+      {0, 0, {0, 0, 0, 0}},
+  };
+  for (const FitCase& c : cases) {
+    const PictureRect& expected = c.expected;
+    const PictureRect got = FitPicture(c.screenWidth, c.screenHeight);
+    EXPECT_EQ(got.x, expected.x) << c.screenWidth << "x" << c.screenHeight;
+    EXPECT_EQ(got.y, expected.y) << c.screenWidth << "x" << c.screenHeight;
+    EXPECT_EQ(got.width, expected.width) << c.screenWidth << "x" << c.screenHeight;
+    EXPECT_EQ(got.height, expected.height) << c.screenWidth << "x" << c.screenHeight;
+  }
+}
+
+// A screen with room past each row's end, so writes past the picture show.
+struct Screen {
+  Screen(int width, int height) : width(width), height(height), pitchPixels(width + 7) {
+    pixels.assign(static_cast<std::size_t>(pitchPixels) * height, kCanary);
+  }
+  std::uint32_t At(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * pitchPixels + x];
+  }
+  int pitchBytes() const { return pitchPixels * 4; }
+
+  int width, height, pitchPixels;
+  std::vector<std::uint32_t> pixels;
+};
+
+std::vector<std::uint32_t> Colours(std::uint32_t salt) {
+  std::vector<std::uint32_t> colours(256);
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    colours[i] = (i * 0x010203u + salt) | 0x01000000u;  // never 0 and never the canary
+  }
+  return colours;
+}
+
+// Every picture pixel is the plain nearest-neighbour colour; every other pixel untouched.
+void ExpectShows(const Screen& screen, const PictureRect& p, const std::vector<std::uint8_t>& page,
+                 const std::vector<std::uint32_t>& colours) {
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.pitchPixels; ++x) {
+      const bool inside = x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height;
+      std::uint32_t expected = kCanary;
+      if (inside) {
+        const int pageX = (x - p.x) * kPageWidth / p.width;
+        const int pageY = (y - p.y) * kPageHeight / p.height;
+        expected = colours[page[pageY * kPageWidth + pageX]];
+      }
+      if (screen.At(x, y) != expected) {
+        FAIL() << "at (" << x << ", " << y << ") on " << screen.width << "x" << screen.height
+               << ": " << std::hex << screen.At(x, y) << ", not " << expected;
+      }
+    }
+  }
+}
+
+class PageScalerOnScreen : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(PageScalerOnScreen, DrawsWhatChangedAndReportsWhere) {
+  const auto [width, height] = GetParam();
+  Screen screen(width, height);
+  PageScaler scaler;
+  const PictureRect picture = scaler.Resize(width, height);
+  const std::vector<std::uint32_t> colours = Colours(7);
+  std::vector<std::uint8_t> page(kPageBytes, 0);
+  std::mt19937 random(12345);
+
+  scaler.ScalePage(page.data(), colours.data(), screen.pixels.data(), screen.pitchBytes());
+  ExpectShows(screen, picture, page, colours);
+
+  // Pages that change in a block, in one pixel at a corner, and not at all.
+  for (int step = 0; step < 6; ++step) {
+    const int left = step == 1 ? 639 : static_cast<int>(random() % 600);
+    const int top = step == 1 ? 479 : static_cast<int>(random() % 440);
+    const int right = step == 1 ? 640 : left + 1 + static_cast<int>(random() % (640 - left));
+    const int bottom = step == 1 ? 480 : top + 1 + static_cast<int>(random() % (480 - top));
+    if (step != 2) {
+      for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+          page[y * kPageWidth + x] = static_cast<std::uint8_t>(random());
+        }
+      }
+    }
+    const Screen before = screen;
+    const PictureRect drawn =
+        scaler.ScalePage(page.data(), colours.data(), screen.pixels.data(), screen.pitchBytes());
+    ASSERT_NO_FATAL_FAILURE(ExpectShows(screen, picture, page, colours));
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const bool reported =
+            x >= drawn.x && x < drawn.x + drawn.width && y >= drawn.y && y < drawn.y + drawn.height;
+        if (screen.At(x, y) != before.At(x, y) && !reported) {
+          FAIL() << "changed pixel (" << x << ", " << y << ") lies outside the reported rect";
+        }
+      }
+    }
+    if (step == 2) {
+      EXPECT_TRUE(drawn.empty()) << "an unchanged page reports something drawn";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PageScalerOnScreen,
+                         testing::Values(std::pair{640, 480}, std::pair{1280, 1024},
+                                         std::pair{1920, 1080}, std::pair{2560, 1440},
+                                         std::pair{500, 300}, std::pair{333, 777}));
+
+TEST(PageScaler, InvalidateRedrawsEverythingInNewColours) {
+  Screen screen(1280, 1024);
+  PageScaler scaler;
+  const PictureRect picture = scaler.Resize(1280, 1024);
+  std::vector<std::uint8_t> page(kPageBytes);
+  for (int i = 0; i < kPageBytes; ++i) {
+    page[i] = static_cast<std::uint8_t>(i * 31 + i / 640);
+  }
+  scaler.ScalePage(page.data(), Colours(1).data(), screen.pixels.data(), screen.pitchBytes());
+  const std::vector<std::uint32_t> newColours = Colours(99);
+  scaler.Invalidate();
+  const PictureRect drawn =
+      scaler.ScalePage(page.data(), newColours.data(), screen.pixels.data(), screen.pitchBytes());
+  ExpectShows(screen, picture, page, newColours);
+  EXPECT_EQ(drawn.width, picture.width);
+  EXPECT_EQ(drawn.height, picture.height);
+}
+
+TEST(PageScaler, BarsAreBlackAndThePictureIsLeftAlone) {
+  Screen screen(1920, 1080);
+  PageScaler scaler;
+  const PictureRect p = scaler.Resize(1920, 1080);
+  scaler.PaintBars(screen.pixels.data(), screen.pitchBytes());
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.pitchPixels; ++x) {
+      const bool inside = x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height;
+      const bool bar = !inside && x < screen.width;
+      ASSERT_EQ(screen.At(x, y), bar ? 0u : kCanary) << "at (" << x << ", " << y << ")";
+    }
+  }
+}
+
+}  // namespace
