@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +72,8 @@ class CaptureFolder : public ::testing::Test {
   void SetUp() override {
     folder_ =
         fs::path(::testing::TempDir()) /
-        ("capture-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("capture-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "-" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
@@ -85,7 +87,9 @@ class CaptureFolder : public ::testing::Test {
 class CaptureOutputs : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new fs::path(fs::path(::testing::TempDir()) / "capture-outputs");
+    // Each test runs in a process of its own, side by side with the others: one folder each.
+    folder_ = new fs::path(fs::path(::testing::TempDir()) /
+                           ("capture-outputs-" + std::to_string(::getpid())));
     fs::remove_all(*folder_);
     fs::create_directories(*folder_);
     const std::string frames = "-n " + std::to_string(kFrameCount) + " -C '" + kImageFolder + "'";
