@@ -32,6 +32,7 @@ struct Screen {
   const std::uint8_t* page = nullptr;        // the page on screen
   bool repaintAll = true;                    // bars and picture both need sending
   bool pagesLost = false;
+  bool surfaceFailureTold = false;  // said once on stderr, not every frame
   bool pointerShown = false;
   // QUILLMERE_STATS=1: pages shown, reported when the screen closes.
   bool stats = false;
@@ -46,6 +47,10 @@ Screen screen;
 bool FitSurface() {
   SDL_Surface* surface = SDL_GetWindowSurface(screen.window);
   if (surface == nullptr) {
+    if (!screen.surfaceFailureTold) {
+      std::fprintf(stderr, "standin: cannot draw on the full-screen window: %s\n", SDL_GetError());
+      screen.surfaceFailureTold = true;
+    }
     return false;
   }
   // A new surface (first present, or the window changed size): new tables and bars.

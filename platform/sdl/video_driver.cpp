@@ -39,7 +39,6 @@ bool VideoReady() {
   if (state != VideoState::NotTried) {
     return state == VideoState::Ready;
   }
-  // Ctrl+C and a desktop's "end task" arrive as SDL_QUIT, which becomes WM_CLOSE.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     problem = std::string("no display to show the picture on (") + SDL_GetError() + ")";
     state = VideoState::Refused;
