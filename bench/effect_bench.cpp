@@ -83,7 +83,7 @@ void BM_RenderReliefFromSlopes(benchmark::State& run) {
     StepEffect(*state);
   }
   for (auto _ : run) {
-    RenderReliefFromSlopes(state->ReliefSlope.data(), state->LightField.data(), PastedArea(*state),
+    RenderReliefFromSlopes(state->ReliefSlopes, state->LightField.data(), state->LitRows.data(),
                            state->centreX, state->centreY, state->FrameBuffer.data());
     benchmark::DoNotOptimize(state->FrameBuffer.data());
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "effect/relief_renderer.h"
 
@@ -57,7 +58,7 @@ EffectStartResult StartEffect(EffectState& state, const std::string& folder) {
     return {kSpriteFileName, sprite};
   }
 
-  ComputeReliefSlopes(state.ReliefMap.data(), state.ReliefSlope.data());
+  PrepareImages(state);
   state.centreX = 320;
   state.centreY = 240;
   state.spriteX = 0;
@@ -92,16 +93,30 @@ void MoveLightSprite(EffectState& state) {
   }
 }
 
-LitArea PastedArea(const EffectState& state) {
-  return {std::max(kFirstPasteColumn, state.spriteX), std::max(kFirstPasteRow, state.spriteY),
-          std::min(kScreenWidth, state.spriteX + kSpriteWidth),
-          std::min(kScreenHeight, state.spriteY + kSpriteHeight)};
+void PrepareImages(EffectState& state) {
+  ComputeReliefSlopes(state.ReliefMap.data(), state.ReliefSlopes);
+  for (int r = 0; r < kSpriteHeight; ++r) {
+    const auto* row = state.LightSprite.data() + r * kSpriteWidth;
+    const auto* end = row + kSpriteWidth;
+    const auto* firstLit = std::find_if(row, end, [](std::uint8_t v) { return v != 0; });
+    const auto* lastLit =
+        std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(firstLit),
+                     [](std::uint8_t v) { return v != 0; })
+            .base();
+    state.SpriteSpans[r] = {static_cast<std::int16_t>(firstLit - row),
+                            static_cast<std::int16_t>(lastLit - row)};
+  }
 }
 
 void ComposeLightField(EffectState& state) {
-  const auto [left, top, right, bottom] = PastedArea(state);
+  // The visible part of the light image, in light field coordinates, half-open.
+  const int left = std::max(kFirstPasteColumn, state.spriteX);
+  const int right = std::min(kScreenWidth, state.spriteX + kSpriteWidth);
+  const int top = std::max(kFirstPasteRow, state.spriteY);
+  const int bottom = std::min(kScreenHeight, state.spriteY + kSpriteHeight);
   std::uint8_t* field = state.LightField.data();
 
+  state.LitRows.fill({0, 0});
   if (left >= right || top >= bottom) {
     state.LightField.fill(0);
     return;
@@ -118,6 +133,13 @@ void ComposeLightField(EffectState& state) {
     const std::size_t gap = y + 1 < bottom ? static_cast<std::size_t>(kScreenWidth) - width
                                            : static_cast<std::size_t>(kScreenWidth - right);
     std::memset(row + right, 0, gap);
+
+    const LitSpan sprite = state.SpriteSpans[y - state.spriteY];
+    const int from = std::max(left, state.spriteX + sprite.from);
+    const int to = std::min(right, state.spriteX + sprite.to);
+    if (from < to) {
+      state.LitRows[y] = {static_cast<std::int16_t>(from), static_cast<std::int16_t>(to)};
+    }
   }
   const int tail = bottom * kScreenWidth;
   std::memset(field + tail, 0, static_cast<std::size_t>(kScreenPixels - tail));
@@ -126,7 +148,7 @@ void ComposeLightField(EffectState& state) {
 void StepEffect(EffectState& state) {
   MoveLightSprite(state);
   ComposeLightField(state);
-  RenderReliefFromSlopes(state.ReliefSlope.data(), state.LightField.data(), PastedArea(state),
+  RenderReliefFromSlopes(state.ReliefSlopes, state.LightField.data(), state.LitRows.data(),
                          state.centreX, state.centreY, state.FrameBuffer.data());
 }
 

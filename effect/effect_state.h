@@ -8,13 +8,8 @@
 
 #include "effect/pcx_reader.h"
 #include "effect/relief_renderer.h"
+#include "effect/screen_size.h"
 
-inline constexpr int kScreenWidth = 640;
-inline constexpr int kScreenHeight = 480;
-inline constexpr int kScreenPixels = kScreenWidth * kScreenHeight;  // 307,200
-inline constexpr int kSpriteWidth = 400;
-inline constexpr int kSpriteHeight = 300;
-inline constexpr int kSpritePixels = kSpriteWidth * kSpriteHeight;  // 120,000
 inline constexpr int kFilePaletteBytes = 768;
 
 inline constexpr const char* kReliefFileName = "bump.pcx";
@@ -28,9 +23,12 @@ struct EffectState {
   std::array<std::uint8_t, kScreenPixels> LightField;   // the light image pasted on 0; each frame
   std::array<std::uint8_t, kScreenPixels> FrameBuffer;  // the finished picture
   std::array<std::uint8_t, kFilePaletteBytes> filePalette;  // the files' own palettes; unused
-  // Each relief pixel's left-to-right slope, worked out once at start-up: the relief never
-  // changes, so the renderer need not take the differences again every frame.
-  std::array<std::int8_t, kScreenPixels> ReliefSlope;
+  // Worked out once from the images (PrepareImages), since neither changes after start-up:
+  // each relief pixel's left-to-right slope, and the lit columns of each light image row.
+  ReliefSlopeMap ReliefSlopes;
+  std::array<LitSpan, kSpriteHeight> SpriteSpans;
+  // The lit columns of each LightField row; rebuilt with the field every frame.
+  std::array<LitSpan, kScreenHeight> LitRows;
   std::int32_t spriteX;  // LightField column of the light image's top-left pixel
   std::int32_t spriteY;  // LightField row of the light image's top-left pixel
   std::int32_t stepX;    // +1 or -1
@@ -60,12 +58,13 @@ EffectStartResult StartEffect(EffectState& state, const std::string& folder);
 // Start-up of the process's effect, from the current directory.
 EffectStartResult StartEffect();
 
+// Works out ReliefSlopes and SpriteSpans from ReliefMap and LightSprite; start-up calls it
+// after reading the files, and whoever changes those images calls it again.
+void PrepareImages(EffectState& state);
+
 // Moves the light image one frame along its path, bouncing at its limits.
 void MoveLightSprite(EffectState& state);
-// The rectangle of LightField that the light image covers at (spriteX, spriteY), clipped to
-// columns 1..639 and rows 2..479; empty when none of it lands.
-LitArea PastedArea(const EffectState& state);
-// Rebuilds LightField: all 0, with the light image pasted at (spriteX, spriteY).
+// Rebuilds LightField, all 0 with the light image pasted at (spriteX, spriteY), and LitRows.
 void ComposeLightField(EffectState& state);
 // One frame: move, compose, render; afterwards FrameBuffer holds the new picture.
 void StepEffect(EffectState& state);

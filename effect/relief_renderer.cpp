@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "effect/effect_state.h"
+#include "effect/screen_size.h"
 
 namespace {
 
@@ -58,48 +58,61 @@ void RenderRelief(const std::uint8_t* relief, const std::uint8_t* lightField, st
   }
 }
 
-void ComputeReliefSlopes(const std::uint8_t* relief, std::int8_t* slopes) {
-  slopes[0] = 0;
-  for (int p = 1; p < kScreenPixels - 1; ++p) {
-    slopes[p] = static_cast<std::int8_t>(Slope(relief, p));
+void ComputeReliefSlopes(const std::uint8_t* relief, ReliefSlopeMap& slopes) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const int row = y * kScreenWidth;
+    int lowest = kMaxSlope;
+    int highest = kMinSlope;
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const int p = row + x;
+      const int slope = (p == 0 || p == kScreenPixels - 1) ? 0 : Slope(relief, p);
+      slopes.slope[p] = static_cast<std::int8_t>(slope);
+      lowest = std::min(lowest, slope);
+      highest = std::max(highest, slope);
+    }
+    slopes.lowest[y] = static_cast<std::int8_t>(lowest);
+    slopes.highest[y] = static_cast<std::int8_t>(highest);
   }
-  slopes[kScreenPixels - 1] = 0;
 }
 
-void RenderReliefFromSlopes(const std::int8_t* slopes, const std::uint8_t* lightField, LitArea lit,
-                            std::int32_t centreX, std::int32_t centreY, std::uint8_t* frame) {
+void RenderReliefFromSlopes(const ReliefSlopeMap& slopes, const std::uint8_t* lightField,
+                            const LitSpan* litRows, std::int32_t centreX, std::int32_t centreY,
+                            std::uint8_t* frame) {
   const int offset = LookupOffset(centreX, centreY);
-  const bool anyLight = lit.left < lit.right && lit.top < lit.bottom;
   for (int y = 1; y < kScreenHeight - 1; ++y) {
     const int row = y * kScreenWidth;
     const int first = row + offset;
+    const int lowest = slopes.lowest[y];
+    const int highest = slopes.highest[y];
     std::uint8_t* frameRow = frame + row;
 
-    // The columns whose lookups, [first + x - 128, first + x + 127], can touch a lit byte. The
-    // lookups of one row span at most three rows of the light field.
+    // The columns whose lookups, [first + x + lowest, first + x + highest], can touch a lit
+    // byte. The lookups of one row span at most three rows of the light field.
     int from = kScreenWidth;
     int to = 0;
-    if (anyLight) {
-      const int lowest = first + kMinSlope;
-      const int highest = first + kScreenWidth - 1 + kMaxSlope;
-      const int firstRow = std::max(lit.top, lowest < 0 ? 0 : lowest / kScreenWidth);
-      const int lastRow = std::min(lit.bottom - 1, highest / kScreenWidth);
-      for (int r = firstRow; r <= lastRow; ++r) {
-        const int litStart = r * kScreenWidth + lit.left;
-        const int litEnd = r * kScreenWidth + lit.right;  // one past
-        from = std::min(from, litStart - kMaxSlope - first);
-        to = std::max(to, litEnd - kMinSlope - first);
+    const int reachFirst = first + lowest;
+    const int reachLast = first + kScreenWidth - 1 + highest;
+    const int firstRow = std::max(0, reachFirst < 0 ? 0 : reachFirst / kScreenWidth);
+    const int lastRow = std::min(kScreenHeight - 1, reachLast < 0 ? -1 : reachLast / kScreenWidth);
+    for (int r = firstRow; r <= lastRow; ++r) {
+      const LitSpan lit = litRows[r];
+      // The columns that reach this row's lit bytes, within the output row.
+      const int reachFrom = std::max(0, r * kScreenWidth + lit.from - highest - first);
+      const int reachTo = std::min(kScreenWidth, r * kScreenWidth + lit.to - lowest - first);
+      if (lit.from < lit.to && reachFrom < reachTo) {
+        from = std::min(from, reachFrom);
+        to = std::max(to, reachTo);
       }
-      from = std::max(from, 0);
-      to = std::min(to, kScreenWidth);
     }
+
     if (from >= to) {
       std::memset(frameRow, 0, kScreenWidth);
       continue;
     }
     std::memset(frameRow, 0, static_cast<std::size_t>(from));
     RenderColumns(
-        lightField, first, from, to, [slopes, row](int x) { return slopes[row + x]; }, frameRow);
+        lightField, first, from, to, [&slopes, row](int x) { return slopes.slope[row + x]; },
+        frameRow);
     std::memset(frameRow + to, 0, static_cast<std::size_t>(kScreenWidth - to));
   }
 }

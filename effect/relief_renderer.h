@@ -2,23 +2,35 @@
 // left or right, by half the relief's left-to-right height difference at that pixel.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "effect/screen_size.h"
 
 // Writes rows 1..478 of `frame` (640 x 480) from `relief` and `lightField` (both 640 x 480);
 // rows 0 and 479 are left as they are. A light field read below index 0 or past its end is 0.
 void RenderRelief(const std::uint8_t* relief, const std::uint8_t* lightField, std::int32_t centreX,
                   std::int32_t centreY, std::uint8_t* frame);
 
-// Works out, once, each pixel's slope: (left - right) >> 1 with left and right taken by linear
-// index, -128..127. `slopes` has 640 x 480 entries; the first and last are 0.
-void ComputeReliefSlopes(const std::uint8_t* relief, std::int8_t* slopes);
-
-// The part of the light field that may be lit, half-open; the field is 0 everywhere else.
-struct LitArea {
-  int left, top, right, bottom;
+// Each relief pixel's slope, (left - right) >> 1 with left and right taken by linear index
+// (-128..127; 0 at the first and last pixel), and the lowest and highest slope of each row.
+struct ReliefSlopeMap {
+  std::array<std::int8_t, kScreenPixels> slope;
+  std::array<std::int8_t, kScreenHeight> lowest;
+  std::array<std::int8_t, kScreenHeight> highest;
 };
 
-// The same picture as RenderRelief, from slopes made by ComputeReliefSlopes and a light field
-// that is 0 outside `lit`: pixels that cannot reach any lit byte are filled with 0 at once.
-void RenderReliefFromSlopes(const std::int8_t* slopes, const std::uint8_t* lightField, LitArea lit,
-                            std::int32_t centreX, std::int32_t centreY, std::uint8_t* frame);
+// Works out the slopes of a 640 x 480 relief.
+void ComputeReliefSlopes(const std::uint8_t* relief, ReliefSlopeMap& slopes);
+
+// The columns [from, to) of one image row outside which the row is 0; empty when from >= to.
+struct LitSpan {
+  std::int16_t from;
+  std::int16_t to;
+};
+
+// The same picture as RenderRelief, from worked-out slopes and a light field whose row r is 0
+// outside litRows[r] (480 spans): pixels whose lookups cannot reach a lit byte are 0 at once.
+void RenderReliefFromSlopes(const ReliefSlopeMap& slopes, const std::uint8_t* lightField,
+                            const LitSpan* litRows, std::int32_t centreX, std::int32_t centreY,
+                            std::uint8_t* frame);

@@ -10,7 +10,7 @@ namespace {
 
 // What start-up does besides reading the files.
 void SetStartValues(EffectState& state) {
-  ComputeReliefSlopes(state.ReliefMap.data(), state.ReliefSlope.data());
+  PrepareImages(state);
   state.spriteX = 0;
   state.spriteY = 0;
   state.stepX = 1;
@@ -146,9 +146,9 @@ TEST(StepEffect, FirstFrameShowsTheLightOneRowDownOneColumnLeft) {
   // shows at screen column 9, row 6.
   auto state = MakeState();
   state->ReliefMap.fill(100);
-  SetStartValues(*state);
   state->LightSprite.fill(0);
   state->LightSprite[0] = 200;
+  SetStartValues(*state);
   StepEffect(*state);
   EXPECT_EQ(state->LightField[5 * kScreenWidth + 10], 200);
   EXPECT_EQ(state->FrameBuffer[6 * kScreenWidth + 9], 200);

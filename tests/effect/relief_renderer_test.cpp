@@ -8,6 +8,7 @@
 #include "effect/effect_state.h"
 #include "literal_reference.h"
 #include "test_images.h"
+#include "tools/effect_images.h"
 
 namespace {
 
@@ -89,8 +90,36 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{Relief::Random, 0, 0}, Case{Relief::Random, 639, 479},
                     Case{Relief::Random, 100, 400}, Case{Relief::Columns0And255, 500, 20}));
 
+enum class Sprite { NoZeros, Glow, Patchy };
+
+void MakeSprite(EffectState& state, Sprite kind) {
+  switch (kind) {
+    case Sprite::NoZeros:
+      FillRandom(state.LightSprite, 21, 1, 255);
+      break;
+    case Sprite::Glow: {
+      const auto glow = MakeLightImage();
+      std::copy(glow.begin(), glow.end(), state.LightSprite.begin());
+      break;
+    }
+    case Sprite::Patchy:  // dark rows, dark margins of every width, and light in between
+      FillRandom(state.LightSprite, 22);
+      for (int r = 0; r < kSpriteHeight; ++r) {
+        const int margin = (r * 37) % 230;
+        for (int i = 0; i < kSpriteWidth; ++i) {
+          const bool dark = r % 7 == 3 || i < margin || i >= kSpriteWidth - margin / 2;
+          if (dark) {
+            state.LightSprite[r * kSpriteWidth + i] = 0;
+          }
+        }
+      }
+      break;
+  }
+}
+
 struct LitCase {
   Relief relief;
+  Sprite sprite;
   int spriteX, spriteY;
   int centreX, centreY;
 };
@@ -101,14 +130,14 @@ TEST_P(RenderReliefFromSlopesCase, MatchesThePlainFormulaOverAComposedField) {
   const LitCase& c = GetParam();
   auto state = MakeState();
   MakeRelief(state->ReliefMap, c.relief);
-  ComputeReliefSlopes(state->ReliefMap.data(), state->ReliefSlope.data());
-  FillRandom(state->LightSprite, 21, 1, 255);
+  MakeSprite(*state, c.sprite);
+  PrepareImages(*state);
   state->spriteX = c.spriteX;
   state->spriteY = c.spriteY;
   ComposeLightField(*state);
 
   auto images = MakeImages(0);
-  RenderReliefFromSlopes(state->ReliefSlope.data(), state->LightField.data(), PastedArea(*state),
+  RenderReliefFromSlopes(state->ReliefSlopes, state->LightField.data(), state->LitRows.data(),
                          c.centreX, c.centreY, images->frame.data());
   literal::RenderRelief(state->ReliefMap.data(), state->LightField.data(), c.centreX, c.centreY,
                         images->expected.data());
@@ -120,16 +149,21 @@ TEST_P(RenderReliefFromSlopesCase, MatchesThePlainFormulaOverAComposedField) {
 
 INSTANTIATE_TEST_SUITE_P(
     LitAreas, RenderReliefFromSlopesCase,
-    testing::Values(
-        LitCase{Relief::Random, 0, 0, 320, 240}, LitCase{Relief::Steepest, 10, 5, 320, 240},
-        LitCase{Relief::Steepest, -200, -150, 320, 240},
-        LitCase{Relief::Steepest, 441, 331, 320, 240}, LitCase{Relief::Random, 441, -150, 320, 240},
-        LitCase{Relief::Columns0And255, -200, 331, 320, 240},
-        LitCase{Relief::Rows0And255, 120, 90, 320, 240},
-        // Light wholly off the field, and centres that move the lookups far away.
-        LitCase{Relief::Random, 700, 100, 320, 240}, LitCase{Relief::Random, 100, 100, 0, 0},
-        LitCase{Relief::Steepest, 300, 200, 639, 479},
-        LitCase{Relief::Random, -100, 250, 100, 400}));
+    testing::Values(LitCase{Relief::Random, Sprite::NoZeros, 0, 0, 320, 240},
+                    LitCase{Relief::Steepest, Sprite::NoZeros, 10, 5, 320, 240},
+                    LitCase{Relief::Steepest, Sprite::NoZeros, -200, -150, 320, 240},
+                    LitCase{Relief::Steepest, Sprite::Patchy, 441, 331, 320, 240},
+                    LitCase{Relief::Random, Sprite::Patchy, 441, -150, 320, 240},
+                    LitCase{Relief::Random, Sprite::Patchy, 100, 100, 320, 240},
+                    LitCase{Relief::Ramp, Sprite::Patchy, -150, 20, 320, 240},
+                    LitCase{Relief::Columns0And255, Sprite::Glow, -200, 331, 320, 240},
+                    LitCase{Relief::Rows0And255, Sprite::Glow, 120, 90, 320, 240},
+                    LitCase{Relief::Flat, Sprite::Glow, 200, 100, 320, 240},
+                    // Light wholly off the field, and centres that move the lookups far away.
+                    LitCase{Relief::Random, Sprite::NoZeros, 700, 100, 320, 240},
+                    LitCase{Relief::Random, Sprite::Patchy, 100, 100, 0, 0},
+                    LitCase{Relief::Steepest, Sprite::Glow, 300, 200, 639, 479},
+                    LitCase{Relief::Random, Sprite::NoZeros, -100, 250, 100, 400}));
 
 TEST(RenderRelief, FlatReliefReadsOneRowUpOneColumnRight) {
   auto images = MakeImages(6);
