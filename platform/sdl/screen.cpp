@@ -70,6 +70,7 @@ bool FitSurface() {
       screen.staging =
           SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
       if (screen.staging == nullptr) {
+        screen.surface = nullptr;  // try again on the next present
         return false;
       }
     }
@@ -92,7 +93,8 @@ void Present() {
     return;
   }
   SDL_Surface* target = screen.staging != nullptr ? screen.staging : screen.surface;
-  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+  if (target->format->BytesPerPixel != 4 ||
+      (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)) {
     return;
   }
   auto* pixels = static_cast<std::uint32_t*>(target->pixels);
