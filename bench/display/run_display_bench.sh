@@ -53,6 +53,7 @@ echo "== quillmere animating full-screen"
 # user + system clock ticks of a process, from /proc/<pid>/stat (fields 14 and 15).
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 ln -s "$bin/bump.pcx" "$bin/BUMPMAP.PCX" "$work/"
+launched=$(date +%s.%N)
 (cd "$work" && QUILLMERE_STATS=1 exec "$bin/quillmere" 2>"$work/stderr") &
 program_pid=$!
 sleep 2  # start-up: the images are read and the first frames shown
@@ -88,5 +89,13 @@ if [[ -n "$rate" ]]; then
 else
   echo "frames a second: not reported"
 fi
+first=$(sed -n 's/.*first frame shown at \([0-9.]*\).*/\1/p' "$work/stderr")
+if [[ -n "$first" ]]; then
+  awk -v a="$launched" -v b="$first" 'BEGIN { ms = 1000 * (b - a);
+    printf "launch to first frame shown: %.1f ms (goal under 150 ms: %s)\n", ms,
+           ms < 150 ? "met" : "MISSED" }'
+else
+  echo "launch to first frame shown: not reported"
+fi
 echo "exit code after Esc: $status (goal 0)"
-grep -v 'frames a second' "$work/stderr" >&2 || true
+grep -v 'frames a second\|first frame shown' "$work/stderr" >&2 || true

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "sdl/page_scaler.h"
 #include "sdl/video_driver.h"
@@ -148,11 +149,14 @@ bool OpenScreen(HWND owner) {
   // the environment still decides if set. Drivers without their own pixels (Wayland) use a
   // renderer texture whatever this says.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  // The desktop's own mode, never a mode change: the picture is scaled onto it instead.
-  screen.window =
-      SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
-                       SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), desktop.w, desktop.h,
-                       SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+  // The desktop's own mode, never a mode change: the picture is scaled onto it instead. A
+  // borderless, top-most window over the whole desktop, as the program's own window is: asking
+  // the window manager for its full-screen state instead holds the first frame back until it
+  // answers, a tenth of a second where none is running.
+  SDL_Rect bounds{0, 0, desktop.w, desktop.h};
+  SDL_GetDisplayBounds(0, &bounds);
+  screen.window = SDL_CreateWindow(program_invocation_short_name, bounds.x, bounds.y, desktop.w,
+                                   desktop.h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
   if (screen.window == nullptr) {
     std::fprintf(stderr, "standin: cannot open the full-screen window: %s\n", SDL_GetError());
     return false;
@@ -216,6 +220,11 @@ void ShowPage(const std::uint8_t* page) {
     screen.lastFrameMs = SDL_GetTicks64();
     if (screen.framesShown++ == 0) {
       screen.firstFrameMs = screen.lastFrameMs;
+      // Wall-clock time, so that whoever launched the program can tell how long start-up took.
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      std::fprintf(stderr, "standin: first frame shown at %lld.%09ld\n",
+                   static_cast<long long>(now.tv_sec), now.tv_nsec);
     }
   }
 }
