@@ -13,4 +13,10 @@ for preset in default asan; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== $preset tests"
   ctest --preset "$preset" -j "$jobs"
+  if [ "$preset" = default ]; then
+    # One short run of the benchmark, so that it keeps building and running; its figures are
+    # read from a full run (README, Performance), never judged here.
+    echo "=== benchmark, short run"
+    build/default/bin/effect_bench --benchmark_min_time=0.001 --benchmark_repetitions=2 | tail -n 8
+  fi
 done
