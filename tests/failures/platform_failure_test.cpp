@@ -1,0 +1,221 @@
+// Every platform call the program makes, failing, in a whole run from start to Esc: set-up
+// failures end the start with their message (or silently, without a window), the window's
+// own calls and the palette's change nothing but what they give, and calls made every frame
+// fail for a stretch and then recover. Whatever fails, the run ends, everything the platform
+// gave is given back, and no message box appears but a start-up failure's.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <utility>
+
+#include "common/window_layer.h"
+#include "effect/lighting_palette.h"
+#include "shell/app_window.h"
+#include "shell/display.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using scripted::kEveryCall;
+using scripted::Ms;
+
+// Activation at 0 and Esc at 410 ms: twenty ticks, at 20, 40, ..., 400.
+constexpr std::uint64_t kEscapeMs = 410;
+constexpr int kTicks = 20;
+// A run still going long after Esc has hung; the double then ends it with its own exit code.
+constexpr std::uint64_t kTimeLimitMs = 5000;
+
+enum class Outcome {
+  NoWindow,       // nothing is shown and the start ends with 1
+  SetupReported,  // the display's message box, then the start ends with 1
+  Runs,           // frames until Esc, which ends the run with 0
+};
+
+struct FailingCall {
+  const char* what;
+  const char* call;
+  std::intptr_t answer;
+  int first;  // calls first..last of `call` answer `answer`
+  int last;
+  Outcome outcome;
+  std::vector<int> frames = {};  // the frame each presented page shows, counted from 1
+  bool ramp = true;              // the pages carry the lighting ramp
+  int restores = 0;              // Primary::Restore calls
+  std::uint64_t lossAtMs = 0;    // when every surface is lost; 0 for never
+};
+
+// Frames a..b of each range, in order: {{1, 3}, {10, 20}} is 1, 2, 3, 10, 11, ..., 20.
+std::vector<int> Frames(std::initializer_list<std::pair<int, int>> ranges) {
+  std::vector<int> frames;
+  for (const auto& [from, to] : ranges) {
+    for (int frame = from; frame <= to; ++frame) {
+      frames.push_back(frame);
+    }
+  }
+  return frames;
+}
+
+const std::vector<int> kEveryFrame = Frames({{1, kTicks}});
+
+FailingCall StartFailure(const char* what, const char* call, std::intptr_t answer,
+                         Outcome outcome) {
+  return {what, call, answer, 1, kEveryCall, outcome};
+}
+
+FailingCall Running(const char* what, const char* call, std::intptr_t answer, int first, int last,
+                    std::vector<int> frames, bool ramp = true, int restores = 0,
+                    std::uint64_t lossAtMs = 0) {
+  FailingCall row{what, call, answer, first, last, Outcome::Runs};
+  row.frames = std::move(frames);
+  row.ramp = ramp;
+  row.restores = restores;
+  row.lossAtMs = lossAtMs;
+  return row;
+}
+
+void PrintTo(const FailingCall& row, std::ostream* out) {
+  *out << row.what;
+}
+
+class PlatformFailureTest : public ShellTest, public ::testing::WithParamInterface<FailingCall> {
+ protected:
+  // Page i shows frame frames[i] of an effect started from the same images and stepped on its
+  // own, with the lighting ramp attached or with no palette at all.
+  void ExpectPages(const std::vector<int>& frames, bool ramp) {
+    const auto& pages = scripted::PresentedPages();
+    ASSERT_EQ(pages.size(), frames.size());
+    auto reference = std::make_unique<EffectState>();
+    ASSERT_TRUE(StartEffect(*reference, folder_).ok());
+    PaletteEntry lighting[kPaletteSize];
+    BuildLightingPalette(lighting);
+
+    int stepped = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      while (stepped < frames[i]) {
+        StepEffect(*reference);
+        ++stepped;
+      }
+      EXPECT_TRUE(std::equal(pages[i].pixels.begin(), pages[i].pixels.end(),
+                             reference->FrameBuffer.begin()))
+          << "page " << i << " is not frame " << frames[i];
+      ASSERT_EQ(pages[i].hasPalette, ramp) << "page " << i;
+      if (ramp) {
+        EXPECT_EQ(std::memcmp(pages[i].palette.data(), lighting, sizeof(lighting)), 0)
+            << "page " << i;
+      }
+    }
+  }
+};
+
+TEST_P(PlatformFailureTest, EndsCleanlyDoingWhatTheFailureAllows) {
+  const FailingCall& row = GetParam();
+  scripted::Answer(row.call, row.answer, row.first, row.last);
+  if (row.lossAtMs != 0) {
+    scripted::ScheduleSurfaceLoss(Ms(row.lossAtMs));
+  }
+  scripted::SetTimeLimit(Ms(kTimeLimitMs));
+  ScriptRun(0, kEscapeMs);
+
+  EXPECT_EQ(RunProgram(), row.outcome == Outcome::Runs ? 0 : 1);
+
+  // The failure was met, and a stretch that ends was followed by calls that went through.
+  EXPECT_GE(scripted::CountCalls(row.call), row.first);
+  if (row.last != kEveryCall) {
+    EXPECT_GT(scripted::CountCalls(row.call), row.last);
+  }
+
+  EXPECT_EQ(scripted::LiveObjects(), 0);
+  EXPECT_EQ(scripted::ReleasedObjectUses(), 0);
+  EXPECT_EQ(scripted::LiveWindows(), 0);
+  EXPECT_EQ(standin::LiveLocalBlocks(), 0);
+
+  const auto& boxes = scripted::MessageBoxes();
+  if (row.outcome == Outcome::SetupReported) {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "DirectX ERROR");
+  } else {
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+  }
+
+  if (row.outcome != Outcome::Runs) {
+    EXPECT_EQ(scripted::CountCalls("GetMessageA"), 0);
+    EXPECT_EQ(scripted::CountCalls("BackBuffer::Lock"), 0);
+    EXPECT_TRUE(scripted::PresentedPages().empty());
+    return;
+  }
+
+  // Every frame stepped was unlocked and flipped once, shown or not; a skipped tick did none
+  // of it. The last frame stepped is always shown here, so it counts the steps.
+  const int stepped = row.frames.empty() ? 0 : row.frames.back();
+  EXPECT_EQ(scripted::CountCalls("BackBuffer::Unlock"), stepped);
+  EXPECT_EQ(scripted::CountCalls("Primary::Flip"), stepped);
+  EXPECT_EQ(scripted::CountCalls("Primary::Restore"), row.restores);
+  ExpectPages(row.frames, row.ramp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCall, PlatformFailureTest,
+    ::testing::Values(
+        // No class means no window, whatever the registration's result was taken for.
+        StartFailure("RegisterClass", "RegisterClassA", 0, Outcome::NoWindow),
+        StartFailure("CreateWindow", "CreateWindowExA", 0, Outcome::NoWindow),
+        StartFailure("DirectDrawCreate", "DirectDrawCreate", DDERR_NODIRECTDRAWHW,
+                     Outcome::SetupReported),
+        StartFailure("SetCooperativeLevel", "DirectDraw::SetCooperativeLevel",
+                     DDERR_NOEXCLUSIVEMODE, Outcome::SetupReported),
+        StartFailure("SetDisplayMode", "DirectDraw::SetDisplayMode", DDERR_INVALIDMODE,
+                     Outcome::SetupReported),
+        StartFailure("CreateSurface", "DirectDraw::CreateSurface", DDERR_OUTOFMEMORY,
+                     Outcome::SetupReported),
+        StartFailure("GetAttachedSurface", "Primary::GetAttachedSurface", DDERR_GENERIC,
+                     Outcome::SetupReported),
+        StartFailure("SetTimer", "SetTimer", 0, Outcome::SetupReported),
+
+        // The window's icon, pointer, size and showing are nothing the frames depend on.
+        Running("LoadIcon", "LoadIconA", 0, 1, kEveryCall, kEveryFrame),
+        Running("LoadCursor", "LoadCursorA", 0, 1, kEveryCall, kEveryFrame),
+        Running("GetSystemMetrics", "GetSystemMetrics", 0, 1, kEveryCall, kEveryFrame),
+        Running("ShowWindow", "ShowWindow", FALSE, 1, kEveryCall, kEveryFrame),
+        Running("UpdateWindow", "UpdateWindow", FALSE, 1, kEveryCall, kEveryFrame),
+
+        // Without the ramp the frames are the same indices, shown through no palette.
+        Running("LocalAlloc", "LocalAlloc", 0, 1, kEveryCall, kEveryFrame, false),
+        Running("CreatePalette", "DirectDraw::CreatePalette", DDERR_OUTOFMEMORY, 1, kEveryCall,
+                kEveryFrame, false),
+        Running("SetPalette", "Primary::SetPalette", DDERR_GENERIC, 1, kEveryCall, kEveryFrame,
+                false),
+
+        // A page that cannot be locked skips its tick, and the effect waits for the next.
+        Running("LockFailsOnTicks4To9", "BackBuffer::Lock", DDERR_GENERIC, 4, 9, Frames({{1, 14}})),
+        Running("LockRefusedOnTicks1To10", "BackBuffer::Lock", DDERR_INVALIDPARAMS, 1, 10,
+                Frames({{1, 10}})),
+        Running("LockLostOnTicks4To9", "BackBuffer::Lock", DDERR_SURFACELOST, 4, 9,
+                Frames({{1, 14}}), true, 6),
+        Running("LockFailsEveryTick", "BackBuffer::Lock", DDERR_OUTOFMEMORY, 1, kEveryCall, {}),
+        // Busy is retried at once for as long as it lasts: no frame is lost to it.
+        Running("LockBusy2000Times", "BackBuffer::Lock", DDERR_WASSTILLDRAWING, 5, 2004,
+                kEveryFrame),
+
+        // A frame whose page cannot be unlocked or flipped has been stepped but is not shown.
+        Running("UnlockFailsOnTicks4To9", "BackBuffer::Unlock", DDERR_GENERIC, 4, 9,
+                Frames({{1, 3}, {10, kTicks}})),
+        Running("FlipFailsOnTicks4To9", "Primary::Flip", DDERR_GENERIC, 4, 9,
+                Frames({{1, 3}, {10, kTicks}})),
+        Running("FlipBusyOnTicks4To9", "Primary::Flip", DDERR_WASSTILLDRAWING, 4, 9,
+                Frames({{1, 3}, {10, kTicks}})),
+        Running("FlipLostOnTicks4To9", "Primary::Flip", DDERR_SURFACELOST, 4, 9,
+                Frames({{1, 3}, {10, kTicks}}), true, 6),
+
+        // Pages lost at 70 ms stay lost while restoring fails: each tick from 80 tries again,
+        // and the tick after the first restore that works draws.
+        Running("RestoreFailsThreeTimes", "Primary::Restore", DDERR_GENERIC, 1, 3,
+                Frames({{1, 16}}), true, 4, 70),
+        Running("RestoreFailsEveryTime", "Primary::Restore", DDERR_OUTOFMEMORY, 1, kEveryCall,
+                Frames({{1, 3}}), true, kTicks - 3, 70)),
+    [](const ::testing::TestParamInfo<FailingCall>& info) { return std::string(info.param.what); });
+
+}  // namespace
