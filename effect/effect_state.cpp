@@ -58,13 +58,7 @@ EffectStartResult StartEffect(EffectState& state, const std::string& folder) {
     return {kSpriteFileName, sprite};
   }
 
-  PrepareImages(state);
-  state.centreX = 320;
-  state.centreY = 240;
-  state.spriteX = 0;
-  state.spriteY = 0;
-  state.stepX = 1;
-  state.stepY = 1;
+  PrepareEffect(state);
   return {};
 }
 
@@ -93,7 +87,7 @@ void MoveLightSprite(EffectState& state) {
   }
 }
 
-void PrepareImages(EffectState& state) {
+void PrepareEffect(EffectState& state) {
   ComputeReliefSlopes(state.ReliefMap.data(), state.ReliefSlopes);
   for (int r = 0; r < kSpriteHeight; ++r) {
     const auto* row = state.LightSprite.data() + r * kSpriteWidth;
@@ -106,6 +100,12 @@ void PrepareImages(EffectState& state) {
     state.SpriteSpans[r] = {static_cast<std::int16_t>(firstLit - row),
                             static_cast<std::int16_t>(lastLit - row)};
   }
+  state.centreX = 320;
+  state.centreY = 240;
+  state.spriteX = 0;
+  state.spriteY = 0;
+  state.stepX = 1;
+  state.stepY = 1;
 }
 
 void ComposeLightField(EffectState& state) {

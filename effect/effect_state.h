@@ -23,7 +23,7 @@ struct EffectState {
   std::array<std::uint8_t, kScreenPixels> LightField;   // the light image pasted on 0; each frame
   std::array<std::uint8_t, kScreenPixels> FrameBuffer;  // the finished picture
   std::array<std::uint8_t, kFilePaletteBytes> filePalette;  // the files' own palettes; unused
-  // Worked out once from the images (PrepareImages), since neither changes after start-up:
+  // Worked out once from the images (PrepareEffect), since neither changes after start-up:
   // each relief pixel's left-to-right slope, and the lit columns of each light image row.
   ReliefSlopeMap ReliefSlopes;
   std::array<LitSpan, kSpriteHeight> SpriteSpans;
@@ -58,9 +58,10 @@ EffectStartResult StartEffect(EffectState& state, const std::string& folder);
 // Start-up of the process's effect, from the current directory.
 EffectStartResult StartEffect();
 
-// Works out ReliefSlopes and SpriteSpans from ReliefMap and LightSprite; start-up calls it
-// after reading the files, and whoever changes those images calls it again.
-void PrepareImages(EffectState& state);
+// Readies the effect once ReliefMap and LightSprite hold their images: works out ReliefSlopes
+// and SpriteSpans from them and sets the start place, direction and lookup centre. Start-up
+// calls it after reading the files; whoever fills the images otherwise calls it too.
+void PrepareEffect(EffectState& state);
 
 // Moves the light image one frame along its path, bouncing at its limits.
 void MoveLightSprite(EffectState& state);

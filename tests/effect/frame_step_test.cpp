@@ -8,17 +8,6 @@
 
 namespace {
 
-// What start-up does besides reading the files.
-void SetStartValues(EffectState& state) {
-  PrepareImages(state);
-  state.spriteX = 0;
-  state.spriteY = 0;
-  state.stepX = 1;
-  state.stepY = 1;
-  state.centreX = 320;
-  state.centreY = 240;
-}
-
 struct PathPoint {
   int frame;
   int spriteX, stepX;
@@ -37,7 +26,7 @@ TEST(MoveLightSprite, FollowsTheBouncePath) {
       {260, 0, 1, 330, 1},      {261, 10, 1, 331, -1},
   };
   auto state = MakeState();
-  SetStartValues(*state);
+  PrepareEffect(*state);
   int frame = 0;
   for (const PathPoint& point : points) {
     while (frame < point.frame) {
@@ -54,7 +43,7 @@ TEST(MoveLightSprite, FollowsTheBouncePath) {
 
 TEST(MoveLightSprite, StaysWithinItsLimitsOverManyFrames) {
   auto state = MakeState();
-  SetStartValues(*state);
+  PrepareEffect(*state);
   int lowX = 0, highX = 0, lowY = 0, highY = 0;
   for (int frame = 0; frame < 100000; ++frame) {
     MoveLightSprite(*state);
@@ -148,7 +137,7 @@ TEST(StepEffect, FirstFrameShowsTheLightOneRowDownOneColumnLeft) {
   state->ReliefMap.fill(100);
   state->LightSprite.fill(0);
   state->LightSprite[0] = 200;
-  SetStartValues(*state);
+  PrepareEffect(*state);
   StepEffect(*state);
   EXPECT_EQ(state->LightField[5 * kScreenWidth + 10], 200);
   EXPECT_EQ(state->FrameBuffer[6 * kScreenWidth + 9], 200);
@@ -158,7 +147,7 @@ TEST(StepEffect, FirstFrameShowsTheLightOneRowDownOneColumnLeft) {
 TEST(StepEffect, DarkLightImageGivesADarkFrame) {
   auto state = MakeState();
   FillRandom(state->ReliefMap, 3);
-  SetStartValues(*state);
+  PrepareEffect(*state);
   for (int frame = 0; frame < 3; ++frame) {
     StepEffect(*state);
   }
@@ -172,7 +161,7 @@ TEST(StepEffect, MatchesThePlainStepsOverAWholeBounce) {
   auto state = MakeState();
   FillRandom(state->ReliefMap, 11);
   FillRandom(state->LightSprite, 12);
-  SetStartValues(*state);
+  PrepareEffect(*state);
   auto expected = std::make_unique<EffectState>(*state);
   for (int frame = 1; frame <= 270; ++frame) {
     StepEffect(*state);

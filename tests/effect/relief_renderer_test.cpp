@@ -131,7 +131,7 @@ TEST_P(RenderReliefFromSlopesCase, MatchesThePlainFormulaOverAComposedField) {
   auto state = MakeState();
   MakeRelief(state->ReliefMap, c.relief);
   MakeSprite(*state, c.sprite);
-  PrepareImages(*state);
+  PrepareEffect(*state);
   state->spriteX = c.spriteX;
   state->spriteY = c.spriteY;
   ComposeLightField(*state);
