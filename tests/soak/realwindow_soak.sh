@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# A real-window soak, not run in CI: quillmere full-screen under Xvfb for a few minutes, its
+# focus taken away for 2 s in every 6 (xdotool), then Esc. Prints the process's resident
+# memory (VmRSS) at the start and the end, and fails if the program ended early, ended with
+# anything but 0, or grew by more than 2 MB.
+#
+# Usage: realwindow_soak.sh [SECONDS] [BIN_DIR]
+#   SECONDS of running (default 180); BIN_DIR holds quillmere, bump.pcx and BUMPMAP.PCX
+#   (default build/default/bin).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+seconds=${1:-180}
+bin=$(cd "${2:-$here/../../build/default/bin}" && pwd)
+allowed_growth_kb=2048
+
+for tool in Xvfb xdotool xwininfo; do
+  command -v "$tool" >/dev/null || {
+    echo "realwindow_soak: $tool is missing (Debian: xvfb, xdotool, x11-utils)" >&2
+    exit 2
+  }
+done
+for file in quillmere bump.pcx BUMPMAP.PCX; do
+  [[ -e "$bin/$file" ]] || { echo "realwindow_soak: $bin/$file is missing; build first" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [[ -s "$work/display" ]] && break
+  sleep 0.1
+done
+[[ -s "$work/display" ]] || { echo "realwindow_soak: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+unset SDL_VIDEODRIVER
+
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+alive() { kill -0 "$program_pid" 2>/dev/null; }
+
+ln -s "$bin/bump.pcx" "$bin/BUMPMAP.PCX" "$work/"
+(cd "$work" && QUILLMERE_STATS=1 exec "$bin/quillmere" 2>"$work/stderr") &
+program_pid=$!
+sleep 3  # start-up: the display, the images, the first frames
+alive || { echo "realwindow_soak: quillmere ended at start-up:" >&2; cat "$work/stderr" >&2; exit 1; }
+window=$(xdotool search --pid "$program_pid" | head -n1)
+root=$(xwininfo -root | awk '/Window id/ {print $4}')
+start_kb=$(rss_kb "$program_pid")
+echo "start: VmRSS ${start_kb} kB; running ${seconds} s with the focus away 2 s in every 6"
+
+end_at=$((SECONDS + seconds))
+toggles=0
+while ((SECONDS < end_at)); do
+  sleep 4
+  alive || { echo "realwindow_soak: quillmere ended during the run:" >&2; cat "$work/stderr" >&2; exit 1; }
+  xdotool windowfocus "$root"
+  sleep 2
+  xdotool windowfocus "$window"
+  toggles=$((toggles + 1))
+done
+end_kb=$(rss_kb "$program_pid")
+echo "end: VmRSS ${end_kb} kB after ${toggles} focus changes ($((end_kb - start_kb)) kB more)"
+
+xdotool key Escape
+for _ in $(seq 100); do
+  alive || break
+  sleep 0.1
+done
+if alive; then
+  echo "realwindow_soak: quillmere did not end on Esc" >&2
+  exit 1
+fi
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+cat "$work/stderr"
+if ((status != 0)); then
+  echo "realwindow_soak: quillmere ended with $status" >&2
+  exit 1
+fi
+if ((end_kb - start_kb > allowed_growth_kb)); then
+  echo "realwindow_soak: memory grew by more than ${allowed_growth_kb} kB" >&2
+  exit 1
+fi
+echo "realwindow_soak: steady"
