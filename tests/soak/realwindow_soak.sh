@@ -14,9 +14,9 @@ seconds=${1:-180}
 bin=$(cd "${2:-$here/../../build/default/bin}" && pwd)
 allowed_growth_kb=2048
 
-for tool in Xvfb xdotool xwininfo; do
+for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || {
-    echo "realwindow_soak: $tool is missing (Debian: xvfb, xdotool, x11-utils)" >&2
+    echo "realwindow_soak: $tool is missing (Debian: xvfb, xdotool)" >&2
     exit 2
   }
 done
@@ -55,7 +55,7 @@ program_pid=$!
 sleep 3  # start-up: the display, the images, the first frames
 alive || { echo "realwindow_soak: quillmere ended at start-up:" >&2; cat "$work/stderr" >&2; exit 1; }
 window=$(xdotool search --pid "$program_pid" | head -n1)
-root=$(xwininfo -root | awk '/Window id/ {print $4}')
+root=$(xdotool search --maxdepth 0 --name "" | head -n1)  # the root window
 start_kb=$(rss_kb "$program_pid")
 echo "start: VmRSS ${start_kb} kB; running ${seconds} s with the focus away 2 s in every 6"
 
