@@ -12,7 +12,8 @@ for preset in default asan; do
   cmake --preset "$preset" -DQUILLMERE_WERROR=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== $preset tests"
-  ctest --preset "$preset" -j "$jobs"
+  # The million-frame soak (label soak) takes minutes; its 100,000-frame form runs here.
+  ctest --preset "$preset" -j "$jobs" -LE soak
   if [ "$preset" = default ]; then
     # One short run of the benchmark, so that it keeps building and running; its figures are
     # read from a full run (README, Performance), never judged here.

@@ -31,16 +31,8 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display itself and writes its number, so tests may run side by side.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.1
-done
-[[ -s "$work/display" ]] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start within 10 s"; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+source "$here/../../scripts/virtual_screen.sh"
+start_virtual_screen "$work" || fail "no virtual screen"
 
 # Under LeakSanitizer, the block D-Bus keeps for SDL until the process ends is not the program's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan_suppressions.txt"

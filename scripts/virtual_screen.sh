@@ -1,0 +1,22 @@
+# Sourced by the scripts that run the program on a virtual screen.
+#
+# start_virtual_screen WORK_DIR: starts Xvfb at 1280 x 1024 x 24 on a display number it picks
+# itself (so that runs may go side by side), sets xvfb_pid and DISPLAY, and clears what would send
+# SDL elsewhere. Returns 1, with Xvfb's own words on standard error, if it has not started within
+# 10 s. The caller kills xvfb_pid when done.
+start_virtual_screen() {
+  local work=$1
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [[ -s "$work/display" ]] && break
+    sleep 0.1
+  done
+  if [[ ! -s "$work/display" ]]; then
+    echo "Xvfb did not start within 10 s:" >&2
+    cat "$work/xvfb.log" >&2
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$work/display")"
+  unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+}
