@@ -6,12 +6,8 @@ source scripts/packages.sh
 scripts/install-packages.sh "${BUILD_PACKAGES[@]}"
 
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+# Just the program, which brings its two images along beside it.
+cmake --build --preset default -j "$(nproc)" --target quillmere
 
 cd build/default/bin
-if [ ! -x ./quillmere ]; then
-  echo "Built the effect and its images in $(pwd); the program itself is not part of this build yet."
-  ls -1
-  exit 0
-fi
 exec ./quillmere
