@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "common/backend.h"
 #include "common/window_layer.h"
@@ -22,6 +23,7 @@ struct Rule {
   std::intptr_t value;
   int first;
   int last;
+  int period;  // 0: first to last once
 };
 
 struct ScheduledEvent {
@@ -38,7 +40,9 @@ class ScriptedBackend final : public standin::Backend {
     if (quiet_) {
       return std::nullopt;  // the double's own deliveries are neither recorded nor answered
     }
-    calls_.push_back({call.name, call.args, call.texts, clockUs_});
+    if (keepRecords_) {
+      calls_.push_back({call.name, call.args, call.texts, clockUs_});
+    }
     return AnswerFor(call.name);
   }
 
@@ -74,8 +78,16 @@ class ScriptedBackend final : public standin::Backend {
   }
 
   std::optional<std::intptr_t> Record(const char* name, std::initializer_list<std::intptr_t> args) {
-    calls_.push_back({name, std::vector<std::intptr_t>(args), {}, clockUs_});
+    if (keepRecords_) {
+      calls_.push_back({name, std::vector<std::intptr_t>(args), {}, clockUs_});
+    }
     return AnswerFor(name);
+  }
+
+  // The calls named `name` since Reset, recorded or not.
+  int Count(std::string_view name) const {
+    const auto counted = counts_.find(name);
+    return counted == counts_.end() ? 0 : counted->second;
   }
 
   void Reset() {
@@ -92,10 +104,11 @@ class ScriptedBackend final : public standin::Backend {
     pitch_ = kDefaultPitch;
     cursor_ = nullptr;
     surfacesLost_ = false;
+    keepRecords_ = true;
   }
 
-  void AddRule(const std::string& name, std::intptr_t value, int first, int last) {
-    rules_.push_back({name, value, first, last});
+  void AddRule(const std::string& name, std::intptr_t value, int first, int last, int period) {
+    rules_.push_back({name, value, first, last, period});
   }
 
   void Schedule(ScheduledEvent event) {
@@ -118,20 +131,37 @@ class ScriptedBackend final : public standin::Backend {
   LONG pitch_ = kDefaultPitch;
   HCURSOR cursor_ = nullptr;
   bool surfacesLost_ = false;
+  bool keepRecords_ = true;
   std::uint64_t clockUs_ = 0;
   std::vector<RecordedCall> calls_;
   std::vector<ShownMessageBox> boxes_;
   std::vector<HWND> windows_;
 
  private:
-  std::optional<std::intptr_t> AnswerFor(const std::string& name) {
-    const int number = ++counts_[name];
+  // Looked up by view, so a call allocates only the first time its name is met.
+  std::optional<std::intptr_t> AnswerFor(std::string_view name) {
+    auto counted = counts_.find(name);
+    if (counted == counts_.end()) {
+      counted = counts_.emplace(std::string(name), 0).first;
+    }
+    const int number = ++counted->second;
     for (auto rule = rules_.rbegin(); rule != rules_.rend(); ++rule) {
-      if (rule->name == name && rule->first <= number && number <= rule->last) {
+      if (rule->name == name && Covers(*rule, number)) {
         return rule->value;
       }
     }
     return std::nullopt;
+  }
+
+  // Whether call number `number` falls in the rule's range or one of its repeats.
+  static bool Covers(const Rule& rule, int number) {
+    if (number < rule.first) {
+      return false;
+    }
+    if (rule.period == 0) {
+      return number <= rule.last;
+    }
+    return (number - rule.first) % rule.period <= rule.last - rule.first;
   }
 
   void DeliverDue() {
@@ -149,7 +179,7 @@ class ScriptedBackend final : public standin::Backend {
   }
 
   std::vector<Rule> rules_;
-  std::map<std::string, int> counts_;
+  std::map<std::string, int, std::less<>> counts_;
   std::vector<ScheduledEvent> events_;
   bool quiet_ = false;
 };
@@ -167,8 +197,16 @@ void Reset() {
   Double().Reset();
 }
 
+void KeepRecords(bool keep) {
+  Double().keepRecords_ = keep;
+}
+
 void Answer(const std::string& name, std::intptr_t value, int first, int last) {
-  Double().AddRule(name, value, first, last);
+  Double().AddRule(name, value, first, last, 0);
+}
+
+void AnswerEvery(int period, const std::string& name, std::intptr_t value, int first, int last) {
+  Double().AddRule(name, value, first, last, std::max(period, 1));
 }
 
 void ScheduleMessage(std::uint64_t atUs, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -215,9 +253,7 @@ std::vector<RecordedCall> CallsNamed(const std::string& name) {
 }
 
 int CountCalls(const std::string& name) {
-  return static_cast<int>(
-      std::count_if(Double().calls_.begin(), Double().calls_.end(),
-                    [&name](const RecordedCall& call) { return call.name == name; }));
+  return Double().Count(name);
 }
 
 std::vector<std::string> CallNames(const std::vector<std::string>& skipped) {
@@ -242,6 +278,10 @@ int ReleasedObjectUses() {
   return detail::ReleasedDirectDrawUses();
 }
 
+int LostSurfaceLocks() {
+  return detail::LostDirectDrawLocks();
+}
+
 int LiveWindows() {
   return static_cast<int>(Double().windows_.size());
 }
@@ -255,6 +295,10 @@ namespace detail {
 std::optional<std::intptr_t> RecordCall(const char* name,
                                         std::initializer_list<std::intptr_t> args) {
   return Double().Record(name, args);
+}
+
+bool KeepingRecords() {
+  return Double().keepRecords_;
 }
 
 bool SurfacesLost() {

@@ -2,12 +2,14 @@
 // virtual time, answers any call from a script, runs a virtual clock that jumps to the next
 // deadline or scripted message, keeps the DirectDraw objects in memory and every page flipped
 // to the front. Link standin_scripted instead of another backend and call Reset() before each
-// test.
+// test. For a long run, KeepRecords(false) stops the record and the kept pages, and OnFlip
+// shows each page as it is flipped instead.
 #pragma once
 
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ inline constexpr int kEveryCall = INT_MAX;
 
 // The exit code of the quit message posted when the program waits past the time limit.
 inline constexpr int kOutOfScriptExitCode = 97;
+
+// What the bytes between a row's end and the pitch hold on every page, so a write there shows.
+inline constexpr std::uint8_t kPagePaddingByte = 0xEE;
 
 // One call as made: window calls by their platform names ("SetTimer"), DirectDraw calls by
 // their object and method ("DirectDraw::CreateSurface", "Primary::Flip", "BackBuffer::Lock",
@@ -52,15 +57,28 @@ struct ShownMessageBox {
   std::string caption;
 };
 
-// Forgets everything: calls, script, clock (back to 0), objects, pages, boxes, the window layer.
-// Settings go back to their defaults: pitch 640, desktop 1920 x 1080, time limit 60 s.
+// Forgets everything: calls, script, clock (back to 0), objects, pages, boxes, the window layer,
+// the flip hook. Settings go back to their defaults: pitch 640, desktop 1920 x 1080, time limit
+// 60 s, records kept.
 void Reset();
+
+// Whether calls are recorded (Calls, CallsNamed, CallNames) and flipped pages kept
+// (PresentedPages). Off, for runs too long to keep them, the double allocates nothing per call
+// or per frame once each call name has been met; answers, counts and message boxes go on.
+void KeepRecords(bool keep);
+
+// Called with each page as it is flipped to the front (640 x 480 indices at `pitch`), records
+// kept or not; the page is the double's and is only read. An empty hook is none.
+void OnFlip(std::function<void(const std::uint8_t* page, LONG pitch)> hook);
 
 // Script: calls `name` number `first` to `last` (counted from 1 since Reset) answer `value`.
 // A window call answered so does nothing else. A DirectDraw call answered with a failure does
 // nothing and gives back null objects; answered DD_OK it does its work. Release is never
 // answered. A later rule wins over an earlier one.
 void Answer(const std::string& name, std::intptr_t value, int first = 1, int last = kEveryCall);
+// Script: as Answer(name, value, first, last) and again every `period` calls after, that is
+// calls number first + k * period to last + k * period for every k >= 0.
+void AnswerEvery(int period, const std::string& name, std::intptr_t value, int first, int last);
 
 // Delivers `message` to the program's window (the one created last and still alive) through
 // PostMessageA once the virtual clock reaches `atUs`.
@@ -81,15 +99,16 @@ void SetPagePitch(LONG pitch);
 // The desktop's size that GetSystemMetrics reports (and the window is made to cover).
 void SetDesktopSize(int width, int height);
 
-// Every call since Reset, in the order made.
+// Every call since Reset made while records were kept, in the order made.
 const std::vector<RecordedCall>& Calls();
 // The calls named `name`, in order.
 std::vector<RecordedCall> CallsNamed(const std::string& name);
+// The calls named `name` since Reset, recorded or not.
 int CountCalls(const std::string& name);
 // The names of all calls, in order, leaving out those named in `skipped`.
 std::vector<std::string> CallNames(const std::vector<std::string>& skipped = {});
 
-// Every page flipped to the front since Reset, in order.
+// Every page flipped to the front since Reset while records were kept, in order.
 const std::vector<PresentedPage>& PresentedPages();
 // The description given to the last DirectDraw::CreateSurface, as it was given.
 const DDSURFACEDESC& LastSurfaceDescription();
@@ -101,6 +120,8 @@ const std::vector<ShownMessageBox>& MessageBoxes();
 int LiveObjects();
 // Calls made on objects already given back (a second Release included).
 int ReleasedObjectUses();
+// Locks answered DDERR_SURFACELOST because the surfaces were lost, records kept or not.
+int LostSurfaceLocks();
 // Windows created and not yet destroyed.
 int LiveWindows();
 // The pointer last set with SetCursor (null: hidden).

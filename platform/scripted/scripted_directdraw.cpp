@@ -1,5 +1,6 @@
 // The scripted double's DirectDraw: a display object, a primary with one back buffer, and
-// palettes, all in memory. Flipping swaps the two pages and keeps a copy of the new front page.
+// palettes, all in memory. Flipping swaps the two pages, keeps a copy of the new front page
+// while records are kept, and shows it to the flip hook.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -12,13 +13,13 @@ namespace {
 
 constexpr DWORD kPageWidth = 640;
 constexpr DWORD kPageHeight = 480;
-// Fills the bytes between a row's end and the pitch, so a write there shows.
-constexpr std::uint8_t kPaddingByte = 0xEE;
 
 using detail::RecordCall;
 
 int releasedUses = 0;
+int lostLocks = 0;
 std::vector<PresentedPage> presentedPages;
+std::function<void(const std::uint8_t* page, LONG pitch)> flipHook;
 DDSURFACEDESC lastSurfaceDescription{};
 
 // Answers a call made on an object already given back.
@@ -59,7 +60,7 @@ class ScriptedSurface final : public IDirectDrawSurface {
       : primary(isPrimary), pitch(pitch), page(static_cast<std::size_t>(pitch) * kPageHeight, 0) {
     for (DWORD y = 0; y < kPageHeight; ++y) {
       std::fill(page.begin() + y * pitch + kPageWidth, page.begin() + (y + 1) * pitch,
-                kPaddingByte);
+                kPagePaddingByte);
     }
   }
 
@@ -116,6 +117,7 @@ class ScriptedSurface final : public IDirectDrawSurface {
       return DDERR_INVALIDPARAMS;
     }
     if (detail::SurfacesLost()) {
+      ++lostLocks;
       return DDERR_SURFACELOST;
     }
     desc->dwFlags = DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_LPSURFACE;
@@ -160,7 +162,12 @@ class ScriptedSurface final : public IDirectDrawSurface {
       return DDERR_GENERIC;  // a locked page cannot be shown
     }
     std::swap(page, backBuffer->page);
-    KeepFrontPage();
+    if (detail::KeepingRecords()) {
+      KeepFrontPage();
+    }
+    if (flipHook) {
+      flipHook(page.data(), pitch);
+    }
     return DD_OK;
   }
 
@@ -212,7 +219,7 @@ class ScriptedSurface final : public IDirectDrawSurface {
       std::copy_n(row, kPageWidth, shown.pixels.begin() + y * kPageWidth);
       shown.paddingIntact = shown.paddingIntact &&
                             std::all_of(row + kPageWidth, row + pitch,
-                                        [](std::uint8_t byte) { return byte == kPaddingByte; });
+                                        [](std::uint8_t byte) { return byte == kPagePaddingByte; });
     }
     shown.hasPalette = palette != nullptr && palette->alive;
     if (shown.hasPalette) {
@@ -371,6 +378,10 @@ HRESULT ScriptedDirectDraw::CreatePalette(DWORD flags, LPPALETTEENTRY entries,
 
 }  // namespace
 
+void OnFlip(std::function<void(const std::uint8_t* page, LONG pitch)> hook) {
+  flipHook = std::move(hook);
+}
+
 const std::vector<PresentedPage>& PresentedPages() {
   return presentedPages;
 }
@@ -386,7 +397,9 @@ void ResetDirectDraw() {
   surfaces.clear();
   palettes.clear();
   presentedPages.clear();
+  flipHook = nullptr;
   releasedUses = 0;
+  lostLocks = 0;
   lastSurfaceDescription = {};
 }
 
@@ -404,6 +417,10 @@ int LiveDirectDrawObjects() {
 
 int ReleasedDirectDrawUses() {
   return releasedUses;
+}
+
+int LostDirectDrawLocks() {
+  return lostLocks;
 }
 
 }  // namespace detail

@@ -13,6 +13,9 @@ namespace scripted::detail {
 std::optional<std::intptr_t> RecordCall(const char* name,
                                         std::initializer_list<std::intptr_t> args);
 
+// Whether calls are recorded and flipped pages kept.
+bool KeepingRecords();
+
 // Every surface is lost until the primary is restored.
 bool SurfacesLost();
 void SetSurfacesLost(bool lost);
@@ -20,9 +23,10 @@ void SetSurfacesLost(bool lost);
 LONG PagePitch();
 bool IsLiveWindow(HWND window);
 
-// Gives back every DirectDraw object and forgets the pages.
+// Gives back every DirectDraw object and forgets the pages and the flip hook.
 void ResetDirectDraw();
 int LiveDirectDrawObjects();
 int ReleasedDirectDrawUses();
+int LostDirectDrawLocks();
 
 }  // namespace scripted::detail

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "scripted/scripted_backend.h"
 #include "standin/ddraw.h"
@@ -183,6 +184,71 @@ TEST_F(ScriptedDirectDrawTest, ARangeOfLocksAnswersTheScriptThenWorksAgain) {
   const auto locks = scripted::CallsNamed("BackBuffer::Lock");
   ASSERT_EQ(locks.size(), 4u);
   EXPECT_THAT(locks[0].args, ElementsAre(0, 108, 0, 0));
+}
+
+TEST_F(ScriptedDirectDrawTest, WithRecordsOffFlippedPagesGoOnlyToTheHook) {
+  scripted::SetPagePitch(704);
+  MakeChain();
+  const std::size_t callsBefore = scripted::Calls().size();
+  scripted::KeepRecords(false);
+  std::vector<int> firstBytes;
+  std::vector<LONG> pitches;
+  scripted::OnFlip([&](const std::uint8_t* page, LONG pitch) {
+    firstBytes.push_back(page[0]);
+    pitches.push_back(pitch);
+  });
+  for (int frame = 1; frame <= 3; ++frame) {
+    DDSURFACEDESC page;
+    ASSERT_EQ(LockBack(page), DD_OK);
+    static_cast<std::uint8_t*>(page.lpSurface)[0] = static_cast<std::uint8_t>(frame);
+    back_->Unlock(nullptr);
+    ASSERT_EQ(primary_->Flip(nullptr, 0), DD_OK);
+  }
+
+  EXPECT_THAT(firstBytes, ElementsAre(1, 2, 3));
+  EXPECT_THAT(pitches, ElementsAre(704, 704, 704));
+  EXPECT_TRUE(scripted::PresentedPages().empty());
+  EXPECT_EQ(scripted::Calls().size(), callsBefore);
+  // Counted all the same.
+  EXPECT_EQ(scripted::CountCalls("Primary::Flip"), 3);
+  EXPECT_EQ(scripted::CountCalls("BackBuffer::Lock"), 3);
+}
+
+TEST_F(ScriptedDirectDrawTest, WithRecordsOffLostPagesAndAnswersStillHold) {
+  MakeChain();
+  const std::size_t callsBefore = scripted::Calls().size();
+  scripted::KeepRecords(false);
+  scripted::AnswerEvery(3, "BackBuffer::Lock", DDERR_WASSTILLDRAWING, 2, 2);
+  std::vector<HRESULT> results;
+  DDSURFACEDESC page;
+  for (int i = 0; i < 7; ++i) {
+    results.push_back(LockBack(page));
+    back_->Unlock(nullptr);
+  }
+  EXPECT_THAT(results, ElementsAre(DD_OK, DDERR_WASSTILLDRAWING, DD_OK, DD_OK,
+                                   DDERR_WASSTILLDRAWING, DD_OK, DD_OK));
+  scripted::ScheduleSurfaceLoss(scripted::NowUs());
+  scripted::AdvanceClock(0);
+  EXPECT_EQ(LockBack(page), DDERR_WASSTILLDRAWING);  // call 8: the script comes first
+  EXPECT_EQ(LockBack(page), DDERR_SURFACELOST);
+  EXPECT_EQ(scripted::LostSurfaceLocks(), 1);
+  EXPECT_EQ(primary_->Restore(), DD_OK);
+  EXPECT_EQ(LockBack(page), DD_OK);
+  EXPECT_EQ(scripted::Calls().size(), callsBefore);
+}
+
+TEST_F(ScriptedDirectDrawTest, ResetKeepsRecordsAgainAndForgetsTheHook) {
+  scripted::KeepRecords(false);
+  int hookCalls = 0;
+  scripted::OnFlip([&hookCalls](const std::uint8_t*, LONG) { ++hookCalls; });
+  scripted::Reset();
+  SetUp();
+  MakeChain();
+  ASSERT_EQ(primary_->Flip(nullptr, 0), DD_OK);
+  EXPECT_EQ(hookCalls, 0);
+  EXPECT_EQ(scripted::PresentedPages().size(), 1u);
+  EXPECT_EQ(scripted::CountCalls("Primary::Flip"), 1);
+  EXPECT_EQ(scripted::CallsNamed("Primary::Flip").size(), 1u);
 }
 
 }  // namespace
