@@ -1,11 +1,25 @@
-# Sourced by the scripts that run the program on a virtual screen.
+# Sourced by the scripts that run the program on a virtual screen. Sourcing it makes `work`, a
+# fresh folder, and arranges that on exit the program (`program_pid`, which the caller sets when
+# it starts one), the virtual screen and `work` are all done away with.
 #
-# start_virtual_screen WORK_DIR: starts Xvfb at 1280 x 1024 x 24 on a display number it picks
-# itself (so that runs may go side by side), sets xvfb_pid and DISPLAY, and clears what would send
-# SDL elsewhere. Returns 1, with Xvfb's own words on standard error, if it has not started within
-# 10 s. The caller kills xvfb_pid when done.
+# start_virtual_screen: starts Xvfb at 1280 x 1024 x 24 on a display number it picks itself (so
+# that runs may go side by side), sets xvfb_pid and DISPLAY, and clears what would send SDL
+# elsewhere. Returns 1, with Xvfb's own words on standard error, if it has not started within
+# 10 s.
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+
+end_virtual_screen() {
+  [[ -n "$program_pid" ]] && kill -KILL "$program_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap end_virtual_screen EXIT
+
 start_virtual_screen() {
-  local work=$1
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do

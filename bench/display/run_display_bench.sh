@@ -20,19 +20,9 @@ for file in quillmere display_pacing bump.pcx BUMPMAP.PCX; do
   [[ -e "$bin/$file" ]] || { echo "run_display_bench: $bin/$file is missing; build first" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$here/../../scripts/virtual_screen.sh"
-start_virtual_screen "$work" || exit 1
+
+start_virtual_screen || exit 1
 
 echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(nproc) cores"
 echo "screen: Xvfb 1280x1024x24 on $DISPLAY; each run ${seconds} s"

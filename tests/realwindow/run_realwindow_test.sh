@@ -11,16 +11,7 @@ images=$2
 checker=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
-work=$(mktemp -d)
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [[ -n "$program_pid" ]] && kill -KILL "$program_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/../../scripts/virtual_screen.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -31,8 +22,7 @@ fail() {
   exit 1
 }
 
-source "$here/../../scripts/virtual_screen.sh"
-start_virtual_screen "$work" || fail "no virtual screen"
+start_virtual_screen || fail "no virtual screen"
 
 # Under LeakSanitizer, the block D-Bus keeps for SDL until the process ends is not the program's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan_suppressions.txt"

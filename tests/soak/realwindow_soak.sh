@@ -24,19 +24,9 @@ for file in quillmere bump.pcx BUMPMAP.PCX; do
   [[ -e "$bin/$file" ]] || { echo "realwindow_soak: $bin/$file is missing; build first" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$here/../../scripts/virtual_screen.sh"
-start_virtual_screen "$work" || exit 1
+
+start_virtual_screen || exit 1
 
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 alive() { kill -0 "$program_pid" 2>/dev/null; }
