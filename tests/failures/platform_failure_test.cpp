@@ -81,35 +81,7 @@ void PrintTo(const FailingCall& row, std::ostream* out) {
   *out << row.what;
 }
 
-class PlatformFailureTest : public ShellTest, public ::testing::WithParamInterface<FailingCall> {
- protected:
-  // Page i shows frame frames[i] of an effect started from the same images and stepped on its
-  // own, with the lighting ramp attached or with no palette at all.
-  void ExpectPages(const std::vector<int>& frames, bool ramp) {
-    const auto& pages = scripted::PresentedPages();
-    ASSERT_EQ(pages.size(), frames.size());
-    auto reference = std::make_unique<EffectState>();
-    ASSERT_TRUE(StartEffect(*reference, folder_).ok());
-    PaletteEntry lighting[kPaletteSize];
-    BuildLightingPalette(lighting);
-
-    int stepped = 0;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      while (stepped < frames[i]) {
-        StepEffect(*reference);
-        ++stepped;
-      }
-      EXPECT_TRUE(std::equal(pages[i].pixels.begin(), pages[i].pixels.end(),
-                             reference->FrameBuffer.begin()))
-          << "page " << i << " is not frame " << frames[i];
-      ASSERT_EQ(pages[i].hasPalette, ramp) << "page " << i;
-      if (ramp) {
-        EXPECT_EQ(std::memcmp(pages[i].palette.data(), lighting, sizeof(lighting)), 0)
-            << "page " << i;
-      }
-    }
-  }
-};
+class PlatformFailureTest : public ShellTest, public ::testing::WithParamInterface<FailingCall> {};
 
 TEST_P(PlatformFailureTest, EndsCleanlyDoingWhatTheFailureAllows) {
   const FailingCall& row = GetParam();
@@ -154,7 +126,7 @@ TEST_P(PlatformFailureTest, EndsCleanlyDoingWhatTheFailureAllows) {
   EXPECT_EQ(scripted::CountCalls("BackBuffer::Unlock"), stepped);
   EXPECT_EQ(scripted::CountCalls("Primary::Flip"), stepped);
   EXPECT_EQ(scripted::CountCalls("Primary::Restore"), row.restores);
-  ExpectPages(row.frames, row.ramp);
+  ExpectPagesShowFrames(row.frames, row.ramp);
 }
 
 INSTANTIATE_TEST_SUITE_P(

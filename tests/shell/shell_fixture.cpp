@@ -78,7 +78,7 @@ void ShellTest::ScriptRun(std::uint64_t activateMs, std::uint64_t escapeMs) {
   scripted::ScheduleMessage(scripted::Ms(escapeMs), WM_KEYDOWN, VK_ESCAPE);
 }
 
-void ShellTest::ExpectPagesShowFrames(const std::vector<int>& frames) {
+void ShellTest::ExpectPagesShowFrames(const std::vector<int>& frames, bool withRamp) {
   const auto& pages = scripted::PresentedPages();
   ASSERT_EQ(pages.size(), frames.size());
 
@@ -97,8 +97,10 @@ void ShellTest::ExpectPagesShowFrames(const std::vector<int>& frames) {
     EXPECT_TRUE(std::equal(page.pixels.begin(), page.pixels.end(), reference->FrameBuffer.begin()))
         << "page " << i << " is not frame " << frames[i];
     EXPECT_TRUE(page.paddingIntact) << "page " << i;
-    ASSERT_TRUE(page.hasPalette) << "page " << i;
-    EXPECT_EQ(std::memcmp(page.palette.data(), ramp, sizeof(ramp)), 0) << "page " << i;
+    ASSERT_EQ(page.hasPalette, withRamp) << "page " << i;
+    if (withRamp) {
+      EXPECT_EQ(std::memcmp(page.palette.data(), ramp, sizeof(ramp)), 0) << "page " << i;
+    }
   }
 }
 

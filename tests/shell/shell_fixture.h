@@ -27,8 +27,9 @@ class ShellTest : public ::testing::Test {
   void ScriptRun(std::uint64_t activateMs, std::uint64_t escapeMs);
 
   // Expects presented page i to show frame frames[i] (counted from 1) of an effect started
-  // from the same images and stepped on its own, through the lighting ramp.
-  void ExpectPagesShowFrames(const std::vector<int>& frames);
+  // from the same images and stepped on its own, through the lighting ramp, or with no palette
+  // attached at all when `withRamp` is false.
+  void ExpectPagesShowFrames(const std::vector<int>& frames, bool withRamp = true);
 
   // The program's window, as the shell created it.
   HWND AppWindow();
