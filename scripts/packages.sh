@@ -4,3 +4,5 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark
   libsdl2-dev libgif-dev libpng-dev)
 # To run every test: a virtual screen and its tools, another PCX reader, and the fuzzer's compiler.
 TEST_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick clang libclang-rt-14-dev)
+# The desktop tests: a window manager, a compositor, and a terminal to switch to.
+TEST_PACKAGES+=(openbox weston xterm)

@@ -1,0 +1,325 @@
+#!/usr/bin/env bash
+# The program on the desktops people run: one case a run, each on its own virtual screen.
+#
+# Usage: run_desktop_case.sh QUILLMERE IMAGE_DIR SCREENSHOT_CHECK CASE
+#
+# Cases:
+#   depth-N          a screen of N bits a pixel shows exact frames and Esc ends the program with
+#                    0; on an 8-bit screen a message and exit code 1 also pass
+#   openbox-switch   under openbox, activating an xterm shows the xterm; activating the program
+#                    again brings exact frames back
+#   wayland          through weston (nested in the virtual screen, kiosk shell): exact frames,
+#                    Esc ends it with 0
+#   key-burst        600 keys then Esc while the program is stopped: it ends with 0
+#   focus-burst      300 focus switches while it is stopped, ending on the program: it animates
+#   box-sigterm      SIGTERM while the start-up failure box is up: exit code 1, no window left
+#   box-sigkill      SIGKILL while the box is up: no window left
+#   box-return       Return closes the box with no window manager: exit code 1
+#   no-display       a display that does not answer: one line naming it before the message
+#   late-display     a display that refuses connections for a moment: frames once it answers
+#   window-closed    another client destroying the window: ends as a closed window, no X dump
+#   two-instances    when the second of two instances ends, the first animates and takes Esc
+set -euo pipefail
+
+program=$1
+images=$2
+checker=$3
+case_name=$4
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/../../scripts/virtual_screen.sh"
+
+# The picture on a 1280 x 1024 screen: twice the page, between black bars.
+picture=(0 32 1280 960)
+extra_pids=()
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  for log in "$work"/*.stderr; do
+    [[ -s "$log" ]] || continue
+    echo "--- $(basename "$log"):" >&2
+    cat "$log" >&2
+  done
+  exit 1
+}
+
+pass() {
+  echo "PASS ($case_name): $*"
+  exit 0
+}
+
+# Ends the helpers this script started (window manager, compositor, xterm) before the screen.
+end_helpers() {
+  local pid
+  for pid in "${extra_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  end_virtual_screen
+}
+trap end_helpers EXIT
+
+# start_program NAME [FOLDER]: starts the program in FOLDER (a fresh one holding the images
+# unless given), its standard error in $work/NAME.stderr; sets program_pid.
+start_program() {
+  local name=$1 folder=${2:-}
+  if [[ -z "$folder" ]]; then
+    folder="$work/$name"
+    mkdir -p "$folder"
+    ln -sf "$images/bump.pcx" "$images/BUMPMAP.PCX" "$folder/"
+  fi
+  (cd "$folder" && exec "$program" 2>"$work/$name.stderr" </dev/null) &
+  program_pid=$!
+}
+
+shoot() { xwd -root -silent >"$1"; }
+
+# wait_for_frames [SECONDS]: until two shots a little apart show two different exact frames of
+# the effect (the last verdict in $work/verdict); false if they have not within SECONDS (10).
+wait_for_frames() {
+  local deadline=$((SECONDS + ${1:-10}))
+  while ((SECONDS < deadline)); do
+    kill -0 "$program_pid" 2>/dev/null || return 1
+    if shoot "$work/first.xwd" && sleep 0.15 && shoot "$work/second.xwd" &&
+       "$checker" --frames "$images" "${picture[@]}" "$work/first.xwd" "$work/second.xwd" \
+         >"$work/verdict" 2>&1; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
+# wait_exit PID [SECONDS]: waits for PID to end within SECONDS (5); sets `status` (the exit
+# code, or "running" if it has not ended).
+wait_exit() {
+  local pid=$1 deadline=$((SECONDS + ${2:-5}))
+  while ((SECONDS < deadline)) && kill -0 "$pid" 2>/dev/null; do
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    status=running
+    return
+  fi
+  status=0
+  wait "$pid" || status=$?
+}
+
+# until_true SECONDS COMMAND...: polls COMMAND every 50 ms; false if it never succeeds.
+until_true() {
+  local deadline=$((SECONDS + $1))
+  shift
+  while ((SECONDS < deadline)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# The mapped top-level windows of the screen (besides the root), one id a line.
+mapped_windows() {
+  xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r id; do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+  done
+}
+
+no_window_left() { [[ -z "$(mapped_windows)" ]]; }
+
+program_window() { xdotool search --name '^quillmere$' 2>/dev/null | head -n1; }
+
+box_window() { xdotool search --name '^Quillmere$' 2>/dev/null | head -n1; }
+
+# An xterm in a colour of its own, for telling it apart on a screenshot; sets xterm_window.
+start_xterm() {
+  xterm -geometry 40x10+100+100 -bg '#123456' -fg '#123456' -title qm-xterm -e sleep 600 &
+  extra_pids+=($!)
+  until_true 10 xdotool search --name '^qm-xterm$' || fail "the xterm did not map"
+  xterm_window=$(xdotool search --name '^qm-xterm$' | head -n1)
+}
+
+# pixel_is X Y RRGGBB: the screen shows that colour at (X, Y).
+pixel_is() {
+  shoot "$work/pixel.xwd" && [[ "$("$checker" --pixel "$1" "$2" "$work/pixel.xwd")" == "$3" ]]
+}
+
+end_with_esc() {
+  xdotool key Escape
+  wait_exit "$program_pid"
+  [[ "$status" == 0 ]] || fail "exit code after Esc is $status, not 0"
+  program_pid=""
+}
+
+case "$case_name" in
+  depth-*)
+    depth=${case_name#depth-}
+    start_virtual_screen "$depth" || fail "no virtual screen of depth $depth"
+    start_program main
+    if wait_for_frames; then
+      end_with_esc
+      pass "exact frames on a $depth-bit screen; Esc ends it with 0"
+    fi
+    # Otherwise only a clear refusal will do: a message, its box, and exit code 1.
+    ((depth == 8)) || fail "no exact frames on a $depth-bit screen: $(cat "$work/verdict")"
+    grep -q 'DirectDraw initialization failed with error code' "$work/main.stderr" ||
+      fail "neither exact frames nor the set-up failure message on an 8-bit screen"
+    until_true 5 box_window || fail "no message box on the screen"
+    xdotool key --window "$(box_window)" Return
+    wait_exit "$program_pid"
+    [[ "$status" == 1 ]] || fail "exit code after the message is $status, not 1"
+    program_pid=""
+    pass "an 8-bit screen is refused with a message and exit code 1"
+    ;;
+
+  openbox-switch)
+    start_virtual_screen || fail "no virtual screen"
+    openbox --sm-disable 2>"$work/openbox.stderr" &
+    extra_pids+=($!)
+    until_true 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+    start_xterm
+    start_program main
+    wait_for_frames || fail "no exact frames under openbox: $(cat "$work/verdict")"
+    xdotool windowactivate "$xterm_window"
+    until_true 5 pixel_is 200 150 123456 || fail "the xterm has the focus but is not seen"
+    xdotool windowactivate "$(program_window)"
+    wait_for_frames || fail "no exact frames after switching back: $(cat "$work/verdict")"
+    end_with_esc
+    pass "the xterm is seen when activated; frames come back with the program"
+    ;;
+
+  wayland)
+    start_virtual_screen || fail "no virtual screen"
+    export XDG_RUNTIME_DIR="$work/xdg"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    weston --backend=x11-backend.so --shell=kiosk-shell.so --width=1280 --height=1024 --use-pixman \
+      --socket=wayland-quillmere --idle-time=0 2>"$work/weston.stderr" &
+    extra_pids+=($!)
+    until_true 10 test -S "$XDG_RUNTIME_DIR/wayland-quillmere" || fail "weston did not start"
+    # Only Wayland: the program must not reach the X server itself.
+    x_display=$DISPLAY
+    unset DISPLAY
+    WAYLAND_DISPLAY=wayland-quillmere start_program main
+    export DISPLAY=$x_display
+    wait_for_frames 15 || fail "no exact frames through weston: $(cat "$work/verdict")"
+    # Keys reach the program through weston's window on the virtual screen.
+    xdotool search --class weston windowfocus 2>/dev/null || true
+    end_with_esc
+    pass "exact frames through weston; Esc ends it with 0"
+    ;;
+
+  key-burst)
+    start_virtual_screen || fail "no virtual screen"
+    start_program main
+    wait_for_frames || fail "no exact frames: $(cat "$work/verdict")"
+    kill -STOP "$program_pid"
+    xdotool key --delay 0 $(printf 'a %.0s' $(seq 600)) Escape
+    kill -CONT "$program_pid"
+    wait_exit "$program_pid" 10
+    [[ "$status" == 0 ]] || fail "after 600 keys and Esc while stopped: $status, not exit code 0"
+    program_pid=""
+    pass "600 keys then Esc while stopped: exit code 0"
+    ;;
+
+  focus-burst)
+    start_virtual_screen || fail "no virtual screen"
+    start_xterm
+    start_program main
+    wait_for_frames || fail "no exact frames: $(cat "$work/verdict")"
+    window=$(program_window)
+    kill -STOP "$program_pid"
+    for _ in $(seq 300); do
+      xdotool windowfocus "$xterm_window" windowfocus "$window"
+    done
+    kill -CONT "$program_pid"
+    wait_for_frames || fail "focused but frozen after 300 focus switches: $(cat "$work/verdict")"
+    end_with_esc
+    pass "300 focus switches while stopped, ending on the program: it animates"
+    ;;
+
+  box-sigterm | box-sigkill | box-return)
+    start_virtual_screen || fail "no virtual screen"
+    mkdir "$work/empty"
+    start_program main "$work/empty"
+    until_true 10 box_window || fail "no message box for the missing images"
+    case "$case_name" in
+      box-sigterm)
+        kill -TERM "$program_pid"
+        wait_exit "$program_pid" 3
+        [[ "$status" == 1 ]] || fail "SIGTERM while the box is up: $status, not exit code 1"
+        ;;
+      box-sigkill)
+        kill -KILL "$program_pid"
+        wait_exit "$program_pid" 3
+        ;;
+      box-return)
+        xdotool key Return
+        wait_exit "$program_pid" 3
+        [[ "$status" == 1 ]] || fail "Return on the box: $status, not exit code 1"
+        ;;
+    esac
+    program_pid=""
+    until_true 3 no_window_left || fail "windows left on the screen: $(mapped_windows | xargs)"
+    pass "the box and the window are gone, exit code ${status}"
+    ;;
+
+  no-display)
+    # A display number nobody serves.
+    status=0
+    env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4093 \
+      timeout -k 5 20 "$program" 2>"$work/main.stderr" </dev/null || status=$?
+    ((status == 1)) || fail "exit code $status, not 1"
+    lines=$(wc -l <"$work/main.stderr")
+    ((lines == 2)) || fail "$lines lines on standard error, not the display's and the message"
+    grep -q ':4093' "$work/main.stderr" || fail "the display that could not be opened is not named"
+    tail -n1 "$work/main.stderr" | grep -q 'DirectDraw initialization failed with error code' ||
+      fail "the last line is not the set-up failure message"
+    pass "$(head -n1 "$work/main.stderr")"
+    ;;
+
+  late-display)
+    # The program starts a moment before the display answers.
+    for number in $(seq 4000 4090); do
+      [[ -e "/tmp/.X11-unix/X$number" || -e "/tmp/.X$number-lock" ]] || break
+    done
+    export DISPLAY=":$number"
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+    start_program main
+    sleep 0.3
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    wait_for_frames || fail "no exact frames once the display answered: $(cat "$work/verdict")"
+    end_with_esc
+    pass "frames once the display answered"
+    ;;
+
+  window-closed)
+    start_virtual_screen || fail "no virtual screen"
+    start_program main
+    wait_for_frames || fail "no exact frames: $(cat "$work/verdict")"
+    xdotool windowclose "$(program_window)"
+    wait_exit "$program_pid"
+    [[ "$status" == 0 ]] || fail "exit code $status after the window was destroyed, not 0"
+    program_pid=""
+    if grep -q 'X Error\|XIO' "$work/main.stderr"; then
+      fail "an X error dump on standard error"
+    fi
+    pass "ended as a closed window, exit code 0"
+    ;;
+
+  two-instances)
+    start_virtual_screen || fail "no virtual screen"
+    start_program first
+    first_pid=$program_pid
+    wait_for_frames || fail "no exact frames from the first: $(cat "$work/verdict")"
+    start_program second
+    wait_for_frames || fail "no exact frames from the second: $(cat "$work/verdict")"
+    end_with_esc
+    program_pid=$first_pid
+    wait_for_frames || fail "the first is frozen after the second ended: $(cat "$work/verdict")"
+    end_with_esc
+    pass "the first animates and takes Esc once the second has ended"
+    ;;
+
+  *)
+    echo "unknown case: $case_name" >&2
+    exit 2
+    ;;
+esac
