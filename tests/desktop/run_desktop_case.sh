@@ -124,9 +124,18 @@ mapped_windows() {
 
 no_window_left() { [[ -z "$(mapped_windows)" ]]; }
 
-program_window() { xdotool search --name '^quillmere$' 2>/dev/null | head -n1; }
+# window_named NAME: the id of a window of that exact title; false if there is none. (SDL gives
+# its windows UTF-8 titles, which xdotool's name search does not read.)
+window_named() {
+  local id
+  id=$(xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\": (" 'index($0, name) {print $1; exit}')
+  [[ -n "$id" ]] && echo "$id"
+}
 
-box_window() { xdotool search --name '^Quillmere$' 2>/dev/null | head -n1; }
+program_window() { window_named quillmere; }
+
+# The start-up failure box: "DirectX ERROR" for the display, "Quillmere" for the images.
+box_window() { window_named "DirectX ERROR" || window_named Quillmere; }
 
 # An xterm in a colour of its own, for telling it apart on a screenshot; sets xterm_window.
 start_xterm() {
