@@ -1,6 +1,6 @@
 #include "common/intercept.h"
 
-#include "common/backend.h"
+#include "common/legacy_backend.h"
 
 namespace standin {
 

@@ -2,9 +2,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <windows.h>
 #include "common/intercept.h"
 #include "common/window_layer.h"
-#include "standin/windows.h"
 
 namespace {
 

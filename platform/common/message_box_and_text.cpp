@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/backend.h"
+#include <windows.h>
 #include "common/intercept.h"
-#include "standin/windows.h"
+#include "common/legacy_backend.h"
 
 namespace {
 

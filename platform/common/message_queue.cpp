@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/backend.h"
+#include <windows.h>
 #include "common/intercept.h"
+#include "common/legacy_backend.h"
 #include "common/window_layer_internal.h"
-#include "standin/windows.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Built-in icons and cursors, the pointer and the desktop's size.
-#include "common/backend.h"
+#include <windows.h>
 #include "common/intercept.h"
+#include "common/legacy_backend.h"
 #include "common/window_layer_internal.h"
-#include "standin/windows.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Shared between the files of the window layer; not for the shell or the backends.
 #pragma once
 
-#include "standin/windows.h"
+#include <windows.h>
 
 namespace standin {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <string_view>
 
-#include "common/backend.h"
+#include "common/legacy_backend.h"
 #include "common/window_layer.h"
 #include "scripted/scripted_internal.h"
 

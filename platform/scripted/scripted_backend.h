@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/ddraw.h"
+#include <ddraw.h>
 
 namespace scripted {
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "standin/windows.h"
+#include <windows.h>
 
 namespace scripted::detail {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "standin/ddraw.h"
+#include <ddraw.h>
 
 struct SDL_Window;
 

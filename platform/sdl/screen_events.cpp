@@ -3,9 +3,9 @@
 
 #include <SDL.h>
 
+#include <windows.h>
 #include "sdl/key_map.h"
 #include "sdl/screen.h"
-#include "standin/windows.h"
 
 namespace standin::sdl {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "common/backend.h"
+#include "common/legacy_backend.h"
 #include "sdl/screen.h"
 #include "sdl/screen_events.h"
 #include "sdl/video_driver.h"

@@ -7,11 +7,11 @@
 #include <memory>
 #include <new>
 
+#include <ddraw.h>
 #include "sdl/page_scaler.h"
 #include "sdl/screen.h"
 #include "sdl/screen_events.h"
 #include "sdl/video_driver.h"
-#include "standin/ddraw.h"
 
 namespace standin::sdl {
 

@@ -1,9 +1,9 @@
 // What main() hands WinMain: the start-up show state and the command line.
 #include <gtest/gtest.h>
 
+#include <windows.h>
 #include "common/process_entry.h"
 #include "scripted/scripted_backend.h"
-#include "standin/windows.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <ddraw.h>
 #include "scripted/scripted_backend.h"
-#include "standin/ddraw.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include <windows.h>
 #include "common/window_layer.h"
 #include "scripted/scripted_backend.h"
-#include "standin/windows.h"
 
 namespace {
 
