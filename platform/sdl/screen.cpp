@@ -143,7 +143,8 @@ bool OpenScreen(HWND owner) {
   if (screen.window != nullptr) {
     return true;
   }
-  if (!VideoReady()) {
+  // The desktop knows the window by the program's own window class and title.
+  if (!VideoReadyAs(WindowClassName(owner))) {
     return false;
   }
   SDL_DisplayMode desktop;
@@ -163,12 +164,6 @@ bool OpenScreen(HWND owner) {
   // answers, a tenth of a second where none is running.
   SDL_Rect bounds{0, 0, desktop.w, desktop.h};
   SDL_GetDisplayBounds(0, &bounds);
-  // The desktop knows the window by the program's own window title and class name.
-  const char* className = WindowClassName(owner);
-  if (className[0] != '\0') {
-    SDL_SetHintWithPriority("SDL_VIDEO_X11_WMCLASS", className, SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority("SDL_VIDEO_WAYLAND_WMCLASS", className, SDL_HINT_OVERRIDE);
-  }
   screen.window = SDL_CreateWindow(WindowTitle(owner), bounds.x, bounds.y, desktop.w, desktop.h,
                                    SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
   if (screen.window == nullptr) {

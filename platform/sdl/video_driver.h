@@ -10,6 +10,11 @@ namespace standin::sdl {
 // SDL_VIDEODRIVER names it. The answer is kept: later calls return it at once.
 bool VideoReady();
 
+// Has the desktop know the program's windows by `className` (X11's WM_CLASS, Wayland's app
+// id) unless SDL_VIDEO_X11_WMCLASS is set already. SDL reads the name only as its video starts,
+// so video that runs already is started again. Returns VideoReady().
+bool VideoReadyAs(const char* className);
+
 // Why VideoReady() said no ("no display: ..."); empty while it has not.
 const std::string& VideoProblem();
 
