@@ -142,6 +142,20 @@ bool VideoReady() {
   return false;
 }
 
+bool VideoReadyAs(const char* className) {
+  if (className == nullptr || className[0] == '\0' ||
+      std::getenv("SDL_VIDEO_X11_WMCLASS") != nullptr) {
+    return VideoReady();
+  }
+  setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", className, 0);
+  if (state == VideoState::Ready) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    state = VideoState::NotTried;
+  }
+  return VideoReady();
+}
+
 const std::string& VideoProblem() {
   return problem;
 }

@@ -11,6 +11,11 @@ namespace standin::sdl {
 // return it at once.
 bool VideoReady();
 
+// Has the desktop know the program's windows by `className` (X11's WM_CLASS, Wayland's app
+// id) unless SDL_VIDEO_X11_WMCLASS is set already. SDL reads the name only as its video starts,
+// so video that runs already is started again. Returns VideoReady().
+bool VideoReadyAs(const char* className);
+
 // Why VideoReady() said no, in one line naming the display ("cannot open the X display
 // \":5\": Connection refused"); empty while it has not.
 const std::string& VideoProblem();

@@ -132,10 +132,20 @@ window_named() {
   [[ -n "$id" ]] && echo "$id"
 }
 
-program_window() { window_named quillmere; }
+# The program's full-screen window, known by its window class.
+program_window() {
+  local id
+  id=$(xdotool search --classname '^Quillmere$' 2>/dev/null | head -n1)
+  [[ -n "$id" ]] && echo "$id"
+}
 
-# The start-up failure box: "DirectX ERROR" for the display, "Quillmere" for the images.
-box_window() { window_named "DirectX ERROR" || window_named Quillmere; }
+# The start-up failure box: "DirectX ERROR" for the display, "Quillmere" for the images (the
+# full-screen window's title too, but the box has no window class).
+box_window() {
+  local id
+  id=$(window_named "DirectX ERROR") && echo "$id" && return
+  id=$(window_named Quillmere) && [[ "$id" != "$(program_window)" ]] && echo "$id"
+}
 
 # An xterm in a colour of its own, for telling it apart on a screenshot; sets xterm_window.
 start_xterm() {
