@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "common/backend.h"
+#include "sdl/message_box.h"
 #include "sdl/page_scaler.h"
 #include "sdl/screen.h"
 #include "sdl/screen_events.h"
@@ -160,7 +161,7 @@ void ShowMessageBox(HWND, const char* text, const char* caption) {
                length > 0 && safeText[length - 1] == '\n' ? "" : "\n");
   std::fflush(stderr);
   if (sdl::VideoReady()) {
-    SDL_ShowSimpleMessageBox(0, safeCaption, safeText, sdl::ScreenWindow());
+    sdl::ShowDesktopMessageBox(safeCaption, safeText);
   }
 }
 

@@ -79,6 +79,10 @@ wait_for_frames() {
   local deadline=$((SECONDS + ${1:-10}))
   while ((SECONDS < deadline)); do
     kill -0 "$program_pid" 2>/dev/null || return 1
+    if box_window >/dev/null; then
+      echo "a message box is up" >"$work/verdict"
+      return 1
+    fi
     if shoot "$work/first.xwd" && sleep 0.15 && shoot "$work/second.xwd" &&
        "$checker" --frames "$images" "${picture[@]}" "$work/first.xwd" "$work/second.xwd" \
          >"$work/verdict" 2>&1; then
