@@ -19,6 +19,12 @@ int LiveLocalBlocks();
 // Windows created and not yet destroyed, and the one created last of them (null if none).
 int LiveWindows();
 HWND NewestWindow();
+// Whether the message queue takes input from the desktop now. A backend posts a message made of
+// the desktop's input only while this is true and leaves the rest of the input waiting until it
+// is again, so nothing that reaches the program is lost and the program's own posts always find
+// room. A WM_ACTIVATEAPP posted while another waits for the same window takes its place.
+bool RoomForInput();
+
 // A live window's title and the name of its class; "" for an unknown window.
 const char* WindowTitle(HWND window);
 const char* WindowClassName(HWND window);

@@ -24,8 +24,12 @@ bool SetActive(bool nowActive) {
   if (active == nowActive) {
     return false;
   }
+  // The flag follows what the program is told: a message not posted changes nothing.
+  if (!Post(WM_ACTIVATEAPP, nowActive ? 1 : 0, 0)) {
+    return false;
+  }
   active = nowActive;
-  return Post(WM_ACTIVATEAPP, nowActive ? 1 : 0, 0);
+  return true;
 }
 
 bool TranslateKey(const SDL_KeyboardEvent& key) {

@@ -148,7 +148,8 @@ program_window() {
 box_window() {
   local id
   id=$(window_named "DirectX ERROR") && echo "$id" && return
-  id=$(window_named Quillmere) && [[ "$id" != "$(program_window)" ]] && echo "$id"
+  id=$(window_named Quillmere) && xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null |
+    grep -q _NET_WM_WINDOW_TYPE_DIALOG && echo "$id"
 }
 
 # An xterm in a colour of its own, for telling it apart on a screenshot; sets xterm_window.
@@ -248,7 +249,7 @@ case "$case_name" in
     wait_for_frames || fail "no exact frames: $(cat "$work/verdict")"
     window=$(program_window)
     kill -STOP "$program_pid"
-    for _ in $(seq 300); do
+    for _ in $(seq "${FOCUS_SWITCHES:-300}"); do
       xdotool windowfocus "$xterm_window" windowfocus "$window"
     done
     kill -CONT "$program_pid"
