@@ -392,6 +392,26 @@ void RepaintScreen() {
   Present();
 }
 
+void StepAside() {
+  if (screen.window == nullptr) {
+    return;
+  }
+  SDL_SetWindowAlwaysOnTop(screen.window, SDL_FALSE);
+  SDL_MinimizeWindow(screen.window);
+}
+
+void ComeToFront() {
+  if (screen.window == nullptr) {
+    return;
+  }
+  if ((SDL_GetWindowFlags(screen.window) & SDL_WINDOW_MINIMIZED) != 0) {
+    SDL_RestoreWindow(screen.window);
+  }
+  SDL_SetWindowAlwaysOnTop(screen.window, SDL_TRUE);
+  SDL_RaiseWindow(screen.window);
+  RepaintScreen();
+}
+
 void ShowPointer(bool shown) {
   screen.pointerShown = shown;
   if (screen.window != nullptr) {

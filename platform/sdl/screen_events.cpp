@@ -51,9 +51,10 @@ bool TranslateKey(const SDL_KeyboardEvent& key) {
 bool TranslateWindowEvent(const SDL_WindowEvent& window) {
   switch (window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      // Only a window in front has the focus; what it shows is drawn again.
+      // Only a window in front has the focus: it is made full-screen and top-most again, and
+      // what it shows is drawn again.
       minimised = false;
-      RepaintScreen();
+      ComeToFront();
       return SetActive(true);
     case SDL_WINDOWEVENT_RESTORED:
       minimised = false;
@@ -63,7 +64,9 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window) {
       ++losses;
       return SetActive(false);
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      // A full-screen program that is no longer active gets out of the way of the one that is.
       ++losses;
+      StepAside();
       return SetActive(false);
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -201,12 +201,23 @@ case "$case_name" in
     start_xterm
     start_program main
     wait_for_frames || fail "no exact frames under openbox: $(cat "$work/verdict")"
-    xdotool windowactivate "$xterm_window"
-    until_true 5 pixel_is 200 150 123456 || fail "the xterm has the focus but is not seen"
-    xdotool windowactivate "$(program_window)"
-    wait_for_frames || fail "no exact frames after switching back: $(cat "$work/verdict")"
+    # Away and back with Alt+Tab, then by activating each window as a task bar would.
+    for way in alt-tab activate; do
+      if [[ $way == alt-tab ]]; then
+        xdotool key alt+Tab
+      else
+        xdotool windowactivate "$xterm_window"
+      fi
+      until_true 5 pixel_is 200 150 123456 || fail "($way) the xterm is not seen"
+      if [[ $way == alt-tab ]]; then
+        xdotool key alt+Tab
+      else
+        xdotool windowactivate "$(program_window)"
+      fi
+      wait_for_frames || fail "($way) no exact frames after switching back: $(cat "$work/verdict")"
+    done
     end_with_esc
-    pass "the xterm is seen when activated; frames come back with the program"
+    pass "the xterm is seen when switched to; frames come back with the program"
     ;;
 
   wayland)
