@@ -19,6 +19,7 @@
 #include "sdl/page_scaler.h"
 #include "sdl/screen_events.h"
 #include "sdl/video_driver.h"
+#include "sdl/x11_guard.h"
 
 namespace standin::sdl {
 
@@ -196,7 +197,7 @@ void PresentTexture() {
 }
 
 void Present() {
-  if (screen.window == nullptr) {
+  if (screen.window == nullptr || ScreenWindowGone()) {
     return;
   }
   if (screen.renderer != nullptr) {
@@ -314,6 +315,7 @@ bool OpenScreen(HWND owner) {
     screen.window = nullptr;
     return false;
   }
+  WatchScreenWindow(screen.window);
   screen.owner = owner;
   screen.page = nullptr;
   screen.repaintAll = true;

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include "sdl/key_map.h"
 #include "sdl/screen.h"
+#include "sdl/x11_guard.h"
 
 namespace standin::sdl {
 
@@ -105,6 +106,9 @@ bool TranslateEvent(const SDL_Event& event) {
       return TranslateKey(event.key);
     case SDL_WINDOWEVENT:
       return TranslateWindowEvent(event.window);
+    case SDL_SYSWMEVENT:
+      // Destroyed by another client: closed, as if the user had closed it.
+      return IsWindowDestroyedEvent(event) && Post(WM_CLOSE, 0, 0);
     default:
       return false;
   }

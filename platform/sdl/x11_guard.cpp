@@ -1,0 +1,77 @@
+// The X error handler and the destruction event of the screen window.
+#include "sdl/x11_guard.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <cstring>
+
+namespace standin::sdl {
+
+namespace {
+
+Display* watchedDisplay = nullptr;
+Window watchedWindow = 0;
+// The last window that went: requests already on their way to it may still raise errors.
+Window goneWindow = 0;
+bool gone = false;
+XErrorHandler previousHandler = nullptr;
+bool handlerInstalled = false;
+
+int OnXError(Display* display, XErrorEvent* error) {
+  if (error->resourceid != 0 &&
+      (error->resourceid == watchedWindow || error->resourceid == goneWindow)) {
+    // A request on the screen window after another client destroyed it.
+    if (error->resourceid == watchedWindow && error->error_code == BadWindow) {
+      gone = true;
+      goneWindow = watchedWindow;
+    }
+    if (gone) {
+      return 0;
+    }
+  }
+  return previousHandler != nullptr ? previousHandler(display, error) : 0;
+}
+
+}  // namespace
+
+void WatchScreenWindow(SDL_Window* window) {
+  gone = false;
+  watchedDisplay = nullptr;
+  watchedWindow = 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+      info.subsystem != SDL_SYSWM_X11) {
+    return;
+  }
+  watchedDisplay = info.info.x11.display;
+  watchedWindow = info.info.x11.window;
+  if (!handlerInstalled) {
+    previousHandler = XSetErrorHandler(OnXError);
+    handlerInstalled = true;
+  }
+  // The window's DestroyNotify comes as an SDL_SYSWMEVENT.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool IsWindowDestroyedEvent(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+      event.syswm.msg->subsystem != SDL_SYSWM_X11 || watchedWindow == 0) {
+    return false;
+  }
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.type != DestroyNotify || x.xdestroywindow.window != watchedWindow) {
+    return false;
+  }
+  gone = true;
+  goneWindow = watchedWindow;
+  return true;
+}
+
+bool ScreenWindowGone() {
+  return gone;
+}
+
+}  // namespace standin::sdl

@@ -1,0 +1,22 @@
+// Guards the screen window against other X clients: a window destroyed by another client (a
+// window manager's kill, `xdotool windowclose`) ends the program as a closed window does, with
+// no X error dump.
+#pragma once
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace standin::sdl {
+
+// Starts watching `window` if it lives on X11: its destruction is reported as an event, and the
+// X errors that requests on it raise once it is gone are swallowed. Nothing on other drivers.
+void WatchScreenWindow(SDL_Window* window);
+
+// True if `event` says another client destroyed the watched window; the window then counts as
+// gone.
+bool IsWindowDestroyedEvent(const SDL_Event& event);
+
+// Whether the watched window has gone: nothing may be drawn on it any more.
+bool ScreenWindowGone();
+
+}  // namespace standin::sdl
