@@ -344,6 +344,7 @@ void CloseScreen() {
   }
   FreeRenderer();
   FreeStaging();
+  BeforeDestroyingScreenWindow();
   SDL_DestroyWindow(screen.window);
   screen.window = nullptr;
   screen.surface = nullptr;

@@ -74,4 +74,20 @@ bool ScreenWindowGone() {
   return gone;
 }
 
+void BeforeDestroyingScreenWindow() {
+  if (!gone || watchedDisplay == nullptr) {
+    return;
+  }
+  // SDL hides a window before destroying it and waits for its UnmapNotify, which a window
+  // that is no more never sends.
+  XEvent unmapped{};
+  unmapped.xunmap.type = UnmapNotify;
+  unmapped.xunmap.display = watchedDisplay;
+  unmapped.xunmap.event = watchedWindow;
+  unmapped.xunmap.window = watchedWindow;
+  XPutBackEvent(watchedDisplay, &unmapped);
+  watchedDisplay = nullptr;
+  watchedWindow = 0;
+}
+
 }  // namespace standin::sdl

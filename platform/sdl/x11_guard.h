@@ -19,4 +19,8 @@ bool IsWindowDestroyedEvent(const SDL_Event& event);
 // Whether the watched window has gone: nothing may be drawn on it any more.
 bool ScreenWindowGone();
 
+// The watched window is about to be destroyed through SDL. If it has gone already, SDL is told
+// it was unmapped, which it would otherwise wait for in vain.
+void BeforeDestroyingScreenWindow();
+
 }  // namespace standin::sdl
