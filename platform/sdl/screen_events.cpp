@@ -70,6 +70,13 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window) {
       StepAside();
       return SetActive(false);
     case SDL_WINDOWEVENT_EXPOSED:
+      // Uncovered while inactive: with no window manager to hand it on, the focus stays with
+      // whatever had it (a window that is no more) unless the window takes it back.
+      if (!active && MayTakeFocusBack()) {
+        SDL_SetWindowInputFocus(ScreenWindow());
+      }
+      RepaintScreen();
+      return false;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       RepaintScreen();
       return false;

@@ -90,4 +90,55 @@ void BeforeDestroyingScreenWindow() {
   watchedWindow = 0;
 }
 
+bool MayTakeFocusBack() {
+  if (gone || watchedDisplay == nullptr) {
+    return false;
+  }
+  Display* display = watchedDisplay;
+  const Window root = DefaultRootWindow(display);
+  // A window manager says it runs through this property of the root window.
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* value = nullptr;
+    const bool found = XGetWindowProperty(display, root, check, 0, 1, False, AnyPropertyType,
+                                          &type, &format, &count, &after, &value) == Success &&
+                       type != None;
+    if (value != nullptr) {
+      XFree(value);
+    }
+    if (found) {
+      return false;
+    }
+  }
+  // The top-level windows bottom to top: nothing mapped may come after the watched one.
+  Window rootReturn = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int childCount = 0;
+  if (XQueryTree(display, root, &rootReturn, &parent, &children, &childCount) == 0) {
+    return false;
+  }
+  bool inFront = false;
+  for (unsigned int i = 0; i < childCount; ++i) {
+    if (children[i] == watchedWindow) {
+      inFront = true;
+      continue;
+    }
+    XWindowAttributes attributes{};
+    if (inFront && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+        attributes.map_state == IsViewable) {
+      inFront = false;
+      break;
+    }
+  }
+  if (children != nullptr) {
+    XFree(children);
+  }
+  return inFront;
+}
+
 }  // namespace standin::sdl

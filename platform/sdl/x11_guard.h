@@ -1,6 +1,7 @@
-// Guards the screen window against other X clients: a window destroyed by another client (a
-// window manager's kill, `xdotool windowclose`) ends the program as a closed window does, with
-// no X error dump.
+// The screen window among other X clients: a window destroyed by another client (a window
+// manager's kill, `xdotool windowclose`) ends the program as a closed window does, with no X
+// error dump; and where no window manager hands the focus on, the window takes it back once
+// nothing is in front of it.
 #pragma once
 
 union SDL_Event;
@@ -18,6 +19,10 @@ bool IsWindowDestroyedEvent(const SDL_Event& event);
 
 // Whether the watched window has gone: nothing may be drawn on it any more.
 bool ScreenWindowGone();
+
+// True if the watched window may take the focus back itself: no window manager runs to give it,
+// and no other window is in front of the watched one. False on other drivers.
+bool MayTakeFocusBack();
 
 // The watched window is about to be destroyed through SDL. If it has gone already, SDL is told
 // it was unmapped, which it would otherwise wait for in vain.
