@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -134,7 +135,13 @@ bool ShowDesktopMessageBox(const char* caption, const char* text) {
       return true;
     }
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const bool shown = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!shown) {
+    std::fprintf(stderr, "standin: the message box could not be shown (its helper %s %d)\n",
+                 WIFSIGNALED(status) ? "ended by signal" : "ended with",
+                 WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+  }
+  return shown;
 }
 
 }  // namespace standin::sdl

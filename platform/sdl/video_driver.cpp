@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "sdl/wayland_probe.h"
+
 namespace standin::sdl {
 
 namespace {
@@ -131,12 +133,15 @@ bool VideoReady() {
     problem = std::string("cannot open the X display \"") + x + "\": " + XProblem(x);
   }
   if (wayland != nullptr) {
-    if (StartOn("wayland")) {
+    const std::string unusable = WaylandCompositorProblem();
+    if (unusable.empty() && StartOn("wayland")) {
       state = VideoState::Ready;
       return true;
     }
-    const std::string why = std::string("cannot open the Wayland display \"") + wayland +
-                            "\": " + WaylandProblem(wayland);
+    const std::string why = unusable.empty() ? std::string("cannot open the Wayland display \"") +
+                                                   wayland + "\": " + WaylandProblem(wayland)
+                                             : std::string("cannot use the Wayland display \"") +
+                                                   wayland + "\": " + unusable;
     problem = problem.empty() ? why : problem + "; " + why;
   }
   return false;

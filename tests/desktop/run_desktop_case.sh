@@ -10,11 +10,15 @@
 #                    again brings exact frames back
 #   wayland          through weston (nested in the virtual screen, kiosk shell): exact frames,
 #                    Esc ends it with 0
+#   wayland-headless weston's headless backend (no seat): a message naming the display and
+#                    exit code 1, no crash
 #   key-burst        600 keys then Esc while the program is stopped: it ends with 0
 #   focus-burst      300 focus switches while it is stopped, ending on the program: it animates
 #   box-sigterm      SIGTERM while the start-up failure box is up: exit code 1, no window left
 #   box-sigkill      SIGKILL while the box is up: no window left
 #   box-return       Return closes the box with no window manager: exit code 1
+#   box-escape       Esc closes the box with no window manager: exit code 1
+#   box-openbox      Return closes the box under openbox: exit code 1
 #   no-display       a display that does not answer: one line naming it before the message
 #   late-display     a display that refuses connections for a moment: frames once it answers
 #   window-closed    another client destroying the window: ends as a closed window, no X dump
@@ -119,21 +123,15 @@ until_true() {
   return 1
 }
 
-# The mapped top-level windows of the screen (besides the root), one id a line.
-mapped_windows() {
-  xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r id; do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
-  done
-}
+# The program's windows still on the screen: its full-screen window and its boxes.
+program_windows() { windows_named Quillmere; windows_named "DirectX ERROR"; }
 
-no_window_left() { [[ -z "$(mapped_windows)" ]]; }
+no_window_left() { [[ -z "$(program_windows)" ]]; }
 
-# window_named NAME: the id of a window of that exact title; false if there is none. (SDL gives
-# its windows UTF-8 titles, which xdotool's name search does not read.)
-window_named() {
-  local id
-  id=$(xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\": (" 'index($0, name) {print $1; exit}')
-  [[ -n "$id" ]] && echo "$id"
+# windows_named NAME: the ids of the windows of that exact title, one a line. (SDL gives its
+# windows UTF-8 titles, which xdotool's name search does not read.)
+windows_named() {
+  xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\": (" 'index($0, name) {print $1}'
 }
 
 # The program's full-screen window, known by its window class.
@@ -147,9 +145,13 @@ program_window() {
 # full-screen window's title too, but the box has no window class).
 box_window() {
   local id
-  id=$(window_named "DirectX ERROR") && echo "$id" && return
-  id=$(window_named Quillmere) && xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null |
-    grep -q _NET_WM_WINDOW_TYPE_DIALOG && echo "$id"
+  for id in $(windows_named "DirectX ERROR") $(windows_named Quillmere); do
+    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
 }
 
 # An xterm in a colour of its own, for telling it apart on a screenshot; sets xterm_window.
@@ -163,6 +165,28 @@ start_xterm() {
 # pixel_is X Y RRGGBB: the screen shows that colour at (X, Y).
 pixel_is() {
   shoot "$work/pixel.xwd" && [[ "$("$checker" --pixel "$1" "$2" "$work/pixel.xwd")" == "$3" ]]
+}
+
+# start_weston ARGS...: weston on its own socket "wayland-quillmere" in a runtime folder of its
+# own (XDG_RUNTIME_DIR, exported), its standard error in $work/weston.stderr.
+start_weston() {
+  export XDG_RUNTIME_DIR="$work/xdg"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  weston "$@" --socket=wayland-quillmere --idle-time=0 2>"$work/weston.stderr" &
+  extra_pids+=($!)
+  until_true 10 test -S "$XDG_RUNTIME_DIR/wayland-quillmere" || fail "weston did not start"
+}
+
+# start_openbox: openbox, once it manages new windows. A window mapped while it starts, before
+# it has set the work area, is never mapped, and SDL waits for its window to be. Shown by the
+# xterm it frames (left running, as xterm_window).
+start_openbox() {
+  openbox --sm-disable 2>"$work/openbox.stderr" &
+  extra_pids+=($!)
+  until_true 10 sh -c "xprop -root _NET_WORKAREA | grep -q =" || fail "openbox did not start"
+  start_xterm
+  until_true 10 sh -c "xprop -id $xterm_window _NET_FRAME_EXTENTS | grep -q =" ||
+    fail "openbox does not manage windows"
 }
 
 end_with_esc() {
@@ -195,10 +219,7 @@ case "$case_name" in
 
   openbox-switch)
     start_virtual_screen || fail "no virtual screen"
-    openbox --sm-disable 2>"$work/openbox.stderr" &
-    extra_pids+=($!)
-    until_true 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
-    start_xterm
+    start_openbox
     start_program main
     wait_for_frames || fail "no exact frames under openbox: $(cat "$work/verdict")"
     # Away and back with Alt+Tab, then by activating each window as a task bar would.
@@ -222,12 +243,8 @@ case "$case_name" in
 
   wayland)
     start_virtual_screen || fail "no virtual screen"
-    export XDG_RUNTIME_DIR="$work/xdg"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-    weston --backend=x11-backend.so --shell=kiosk-shell.so --width=1280 --height=1024 --use-pixman \
-      --socket=wayland-quillmere --idle-time=0 2>"$work/weston.stderr" &
-    extra_pids+=($!)
-    until_true 10 test -S "$XDG_RUNTIME_DIR/wayland-quillmere" || fail "weston did not start"
+    start_weston --backend=x11-backend.so --shell=kiosk-shell.so --width=1280 --height=1024 \
+      --use-pixman
     # Only Wayland: the program must not reach the X server itself.
     x_display=$DISPLAY
     unset DISPLAY
@@ -238,6 +255,17 @@ case "$case_name" in
     xdotool search --class weston windowfocus 2>/dev/null || true
     end_with_esc
     pass "exact frames through weston; Esc ends it with 0"
+    ;;
+
+  wayland-headless)
+    start_weston --backend=headless-backend.so
+    status=0
+    env -u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY=wayland-quillmere \
+      timeout -k 5 20 "$program" 2>"$work/main.stderr" </dev/null || status=$?
+    ((status == 1)) || fail "exit code $status, not 1"
+    grep -q 'Wayland display "wayland-quillmere"' "$work/main.stderr" ||
+      fail "the Wayland display that cannot be used is not named"
+    pass "$(head -n1 "$work/main.stderr")"
     ;;
 
   key-burst)
@@ -269,8 +297,9 @@ case "$case_name" in
     pass "300 focus switches while stopped, ending on the program: it animates"
     ;;
 
-  box-sigterm | box-sigkill | box-return)
+  box-sigterm | box-sigkill | box-return | box-escape | box-openbox)
     start_virtual_screen || fail "no virtual screen"
+    [[ $case_name == box-openbox ]] && start_openbox
     mkdir "$work/empty"
     start_program main "$work/empty"
     until_true 10 box_window || fail "no message box for the missing images"
@@ -284,14 +313,16 @@ case "$case_name" in
         kill -KILL "$program_pid"
         wait_exit "$program_pid" 3
         ;;
-      box-return)
-        xdotool key Return
+      box-return | box-escape | box-openbox)
+        key=Return
+        [[ $case_name == box-escape ]] && key=Escape
+        xdotool key "$key"
         wait_exit "$program_pid" 3
-        [[ "$status" == 1 ]] || fail "Return on the box: $status, not exit code 1"
+        [[ "$status" == 1 ]] || fail "$key on the box: $status, not exit code 1"
         ;;
     esac
     program_pid=""
-    until_true 3 no_window_left || fail "windows left on the screen: $(mapped_windows | xargs)"
+    until_true 3 no_window_left || fail "windows left on the screen: $(program_windows | xargs)"
     pass "the box and the window are gone, exit code ${status}"
     ;;
 
