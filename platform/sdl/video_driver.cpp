@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/shared_layer.h"
+
 namespace standin::sdl {
 
 namespace {
@@ -39,6 +41,11 @@ bool VideoReady() {
   if (state != VideoState::NotTried) {
     return state == VideoState::Ready;
   }
+  const char* className = NewestClassName();
+  if (className[0] != '\0' && std::getenv("SDL_VIDEO_X11_WMCLASS") == nullptr) {
+    setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", className, 0);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     problem = std::string("no display to show the picture on (") + SDL_GetError() + ")";
     state = VideoState::Refused;
@@ -55,20 +62,6 @@ bool VideoReady() {
   }
   state = VideoState::Ready;
   return true;
-}
-
-bool VideoReadyAs(const char* className) {
-  if (className == nullptr || className[0] == '\0' ||
-      std::getenv("SDL_VIDEO_X11_WMCLASS") != nullptr) {
-    return VideoReady();
-  }
-  setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", className, 0);
-  if (state == VideoState::Ready) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    state = VideoState::NotTried;
-  }
-  return VideoReady();
 }
 
 const std::string& VideoProblem() {

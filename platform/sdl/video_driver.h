@@ -7,13 +7,10 @@ namespace standin::sdl {
 
 // Starts SDL's video the first time it is asked; true once it runs on a driver that shows a
 // picture. A driver that draws nowhere ("offscreen", "dummy", "evdev") is refused unless
-// SDL_VIDEODRIVER names it. The answer is kept: later calls return it at once.
+// SDL_VIDEODRIVER names it. The answer is kept: later calls return it at once. SDL takes the
+// name the desktop knows the program's windows by (X11's WM_CLASS, Wayland's app id) as its
+// video starts: the window class registered last, unless SDL_VIDEO_X11_WMCLASS is set.
 bool VideoReady();
-
-// Has the desktop know the program's windows by `className` (X11's WM_CLASS, Wayland's app
-// id) unless SDL_VIDEO_X11_WMCLASS is set already. SDL reads the name only as its video starts,
-// so video that runs already is started again. Returns VideoReady().
-bool VideoReadyAs(const char* className);
 
 // Why VideoReady() said no ("no display: ..."); empty while it has not.
 const std::string& VideoProblem();
