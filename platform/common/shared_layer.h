@@ -25,9 +25,10 @@ HWND NewestWindow();
 // room. A WM_ACTIVATEAPP posted while another waits for the same window takes its place.
 bool RoomForInput();
 
-// A live window's title and the name of its class; "" for an unknown window.
+// A live window's title; "" for an unknown window.
 const char* WindowTitle(HWND window);
-const char* WindowClassName(HWND window);
+// The name of the window class registered last; "" before any.
+const char* NewestClassName();
 // The pointer last set with SetCursor (null: hidden).
 HCURSOR CurrentCursor();
 

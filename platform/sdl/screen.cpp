@@ -278,8 +278,8 @@ bool OpenScreen(HWND owner) {
   if (screen.window != nullptr) {
     return true;
   }
-  // The desktop knows the window by the program's own window class and title.
-  if (!VideoReadyAs(WindowClassName(owner))) {
+  if (!VideoReady()) {
+    std::fprintf(stderr, "standin: %s\n", VideoProblem().c_str());
     return false;
   }
   SDL_DisplayMode desktop;
@@ -299,6 +299,7 @@ bool OpenScreen(HWND owner) {
   // answers, a tenth of a second where none is running.
   SDL_Rect bounds{0, 0, desktop.w, desktop.h};
   SDL_GetDisplayBounds(0, &bounds);
+  // The desktop knows the window by the program's own window title (and class: VideoReady).
   screen.window = SDL_CreateWindow(WindowTitle(owner), bounds.x, bounds.y, desktop.w, desktop.h,
                                    SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
   if (screen.window == nullptr) {

@@ -13,6 +13,8 @@
 
 #include "sdl/wayland_probe.h"
 
+#include "common/shared_layer.h"
+
 namespace standin::sdl {
 
 namespace {
@@ -107,6 +109,11 @@ bool VideoReady() {
   if (state != VideoState::NotTried) {
     return state == VideoState::Ready;
   }
+  const char* className = NewestClassName();
+  if (className[0] != '\0' && std::getenv("SDL_VIDEO_X11_WMCLASS") == nullptr) {
+    setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", className, 0);
+  }
   state = VideoState::Refused;
   if (const char* asked = Environment("SDL_VIDEODRIVER")) {
     // The user's choice, invisible drivers too.
@@ -145,20 +152,6 @@ bool VideoReady() {
     problem = problem.empty() ? why : problem + "; " + why;
   }
   return false;
-}
-
-bool VideoReadyAs(const char* className) {
-  if (className == nullptr || className[0] == '\0' ||
-      std::getenv("SDL_VIDEO_X11_WMCLASS") != nullptr) {
-    return VideoReady();
-  }
-  setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", className, 0);
-  if (state == VideoState::Ready) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    state = VideoState::NotTried;
-  }
-  return VideoReady();
 }
 
 const std::string& VideoProblem() {
