@@ -1,0 +1,120 @@
+// The page in headless Chromium: frames a second over a run, the CPU it takes, and the
+// WebAssembly frame step against the native one on the same images, each beside its goal.
+//   node run_web_bench.mjs WEB_BUILD_DIR NATIVE_FRAME_STEP_TIMING [SECONDS]
+import { execFileSync } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { Browser } from '../../tests/web/chromium_pipe.mjs';
+import { ServeSite } from '../../tests/web/site_server.mjs';
+
+const [webBuild, nativeTiming, secondsText] = process.argv.slice(2);
+const seconds = Number(secondsText || process.env.QUILLMERE_BENCH_SECONDS || 5);
+const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+
+// CPU seconds used so far by `root` and every process below it.
+function TreeCpuSeconds(root) {
+  const parents = new Map();
+  const used = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) {
+      continue;
+    }
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(entry), Number(fields[1]));
+      used.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / clockTicks);
+    } catch {
+      // The process ended while being read.
+    }
+  }
+  let total = 0;
+  for (const [pid, cpu] of used) {
+    for (let p = pid; p > 1; p = parents.get(p) ?? 0) {
+      if (p === root) {
+        total += cpu;
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+function TimeNative() {
+  const line = execFileSync(nativeTiming, [join(webBuild, 'site')], { encoding: 'utf8' });
+  return ParseTiming(line, 'native');
+}
+
+function ParseTiming(line, what) {
+  const found = /best ([\d.]+) us, median ([\d.]+) us/.exec(line);
+  if (!found) {
+    throw new Error(`${what} frame step timing said: ${line}`);
+  }
+  return { best: Number(found[1]), median: Number(found[2]) };
+}
+
+async function MetricSeconds(page) {
+  const { metrics } = await page.Send('Performance.getMetrics');
+  const value = (name) => metrics.find((metric) => metric.name === name)?.value ?? 0;
+  return { task: value('TaskDuration'), script: value('ScriptDuration') };
+}
+
+const server = await ServeSite(webBuild);
+const browser = await Browser.Launch();
+try {
+  // The program: a second to settle, then `seconds` measured.
+  const page = await browser.Open(`${server.url}/site/`);
+  await page.Send('Performance.enable');
+  const frames = 'Number(document.getElementById("screen").dataset.frames || 0)';
+  await page.WaitFor(`${frames} >= 50`, 'the first second of frames', 20000);
+  const read = `({ frames: ${frames}, now: performance.now() })`;
+  const before = await page.Evaluate(read);
+  const cpuBefore = TreeCpuSeconds(browser.child.pid);
+  const metricsBefore = await MetricSeconds(page);
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const after = await page.Evaluate(read);
+  const cpuAfter = TreeCpuSeconds(browser.child.pid);
+  const metricsAfter = await MetricSeconds(page);
+  await page.Close();
+
+  const elapsed = (after.now - before.now) / 1000;
+  const rate = (after.frames - before.frames) / elapsed;
+  const browserCpu = (cpuAfter - cpuBefore) / elapsed * 100;
+  const pageTasks = (metricsAfter.task - metricsBefore.task) / elapsed * 100;
+  const pageScript = (metricsAfter.script - metricsBefore.script) / elapsed * 100;
+
+  // The frame step: native, in the browser, native again; each side its best.
+  const nativeFirst = TimeNative();
+  const timing = await browser.Open(`${server.url}/bench-site/`);
+  const line = await timing.WaitFor(
+      'document.getElementById("output").textContent.match(/frame step: .*/)?.[0]',
+      'the WebAssembly frame step timing', 60000);
+  await timing.Close();
+  const wasm = ParseTiming(line, 'WebAssembly');
+  const nativeSecond = TimeNative();
+  const native = {
+    best: Math.min(nativeFirst.best, nativeSecond.best),
+    median: Math.min(nativeFirst.median, nativeSecond.median),
+  };
+  const ratio = wasm.best / native.best;
+
+  const rows = [
+    [`frames a second over ${elapsed.toFixed(1)} s`, rate.toFixed(2), '50 +- 0.5',
+     Math.abs(rate - 50) <= 0.5],
+    ['frame step, WebAssembly against native (best)',
+     `${ratio.toFixed(2)}x (${wasm.best.toFixed(0)} us against ${native.best.toFixed(0)} us)`,
+     'at most 1.5x', ratio <= 1.5],
+    ['frame step, medians', `${wasm.median.toFixed(0)} us against ${native.median.toFixed(0)} us`,
+     '', null],
+    ['the page\'s main thread busy (tasks; of which script)',
+     `${pageTasks.toFixed(1)}%; ${pageScript.toFixed(1)}% of a core`, '', null],
+    ['the whole browser (every process)', `${browserCpu.toFixed(1)}% of a core`, '', null],
+  ];
+  for (const [what, figure, goal, met] of rows) {
+    const verdict = met === null ? '' : met ? '  ok' : '  MISSED';
+    console.log(`${what.padEnd(52)} ${figure.padEnd(34)} ${goal ? 'goal ' + goal : ''}${verdict}`);
+  }
+} finally {
+  await browser.Close();
+  await server.close();
+}
