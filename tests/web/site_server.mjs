@@ -22,7 +22,10 @@ export function ServeSite(root, mounts = {}) {
         prefix = mount;
       }
     }
-    const name = path.slice(prefix.length) || 'index.html';
+    let name = path.slice(prefix.length);
+    if (name === '' || name.endsWith('/')) {
+      name += 'index.html';
+    }
     const replaced = mounts[prefix]?.[name];
     let body = replaced;
     if (replaced === undefined) {
