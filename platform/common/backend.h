@@ -1,7 +1,8 @@
 // The seam under the stand-in: what a backend (SDL2, the browser, the scripted double) gives the
 // shared layer, which implements every Windows and DirectDraw call once on top of it. A backend
 // defines each of these functions exactly once and speaks neither Windows' rules nor DirectDraw's.
-// Single-threaded: everything is called on the program's one thread.
+// Single-threaded: everything is called on the program's one thread. (Since it was first written:
+// PagePitch added.)
 #pragma once
 
 #include <ddraw.h>
@@ -23,6 +24,8 @@ struct DesktopExtent {
 // The desktop's size in pixels; 0 x 0 when there is no display (the backend says why on stderr).
 DesktopExtent DesktopSize();
 
+// Bytes from one row of a page to the next that the screen wants, at least kModeWidth.
+int PagePitch();
 // Opens the full-screen screen for a kModeWidth x kModeHeight page, all black, in front; its
 // events become messages for `owner`. False when it cannot (why, on stderr). True if open.
 bool OpenScreen(HWND owner);
@@ -36,8 +39,8 @@ void SetColours(const PALETTEENTRY* entries);
 // memory stays valid and unchanged until the next ShowPage or CloseScreen, to draw it again.
 void ShowPage(const std::uint8_t* pixels, int pitch);
 
-// How many times the screen's pages were lost (focus lost, minimised) since it opened. The shared
-// layer counts every surface lost from each rise until a Restore succeeds.
+// How many times the screen's pages were lost (focus lost, minimised) since the process began.
+// The shared layer counts every surface lost from each rise until a Restore succeeds.
 std::uint32_t PageLosses();
 // Whether lost pages can be had back now (the screen is in front again, not minimised).
 bool CanRestorePages();
