@@ -18,6 +18,7 @@ var QuillmerePageLibrary = {
     image: null,       // ImageData over the program's RGBA page, made when the screen opens
     frames: 0,
     listening: false,
+    pointerShown: false,  // as on a desktop, the pointer is hidden over the screen until shown
 
     Canvas: function() {
       if (QuillmerePage.canvas === null) {
@@ -166,6 +167,7 @@ var QuillmerePageLibrary = {
                       width, height);
     context.fillStyle = '#000';
     context.fillRect(0, 0, width, height);
+    canvas.style.cursor = QuillmerePage.pointerShown ? '' : 'none';
     canvas.hidden = false;
     QuillmerePage.Layout();
     return 1;
@@ -195,6 +197,7 @@ var QuillmerePageLibrary = {
 
   quillmere_page_show_pointer__deps: ['$QuillmerePage'],
   quillmere_page_show_pointer: function(shown) {
+    QuillmerePage.pointerShown = shown !== 0;
     var canvas = QuillmerePage.Canvas();
     if (canvas !== null) {
       canvas.style.cursor = shown ? '' : 'none';

@@ -19,8 +19,8 @@ constexpr std::uint32_t kBlack = 0xFF000000u;  // alpha 255 in the canvas's byte
 struct Screen {
   bool open = false;
   HWND owner = nullptr;
-  bool active = false;  // WM_ACTIVATEAPP(1) was the last one posted
-  std::uint32_t pageLosses = 0;
+  bool active = false;                  // WM_ACTIVATEAPP(1) was the last one posted
+  std::uint32_t pageLosses = 0;         // since the process began
   const std::uint8_t* shown = nullptr;  // the page on the canvas, or null for black
   int shownPitch = kModeWidth;
   std::uint32_t colours[256];
@@ -124,7 +124,6 @@ bool OpenScreen(HWND owner) {
   screen.open = true;
   screen.owner = owner;
   screen.active = false;
-  screen.pageLosses = 0;
   screen.shown = nullptr;
   // The program is the active one from the start while the user is looking at the page.
   if (attentive) {
@@ -164,6 +163,10 @@ void ShowPage(const std::uint8_t* pixels, int pitch) {
   screen.shown = pixels;
   screen.shownPitch = pitch;
   Draw(pixels != nullptr);
+}
+
+int PagePitch() {
+  return kModeWidth;
 }
 
 std::uint32_t PageLosses() {

@@ -109,9 +109,14 @@ async function TheProgramRuns(browser, site) {
 async function ABadImage(browser, site, bad) {
   const page = await browser.Open(`${site.url}${bad.mount}`);
   const dialog = '[role="alertdialog"]';
-  const text = await page.WaitFor(`document.querySelector('${dialog}')?.textContent`,
-                                  'the message box');
-  Expect(text.includes(`Cannot read ${bad.file}: `), `the message box says "${text}"`);
+  const box = await page.WaitFor(`(() => {
+    const box = document.querySelector('${dialog}');
+    return box && { text: document.getElementById(box.getAttribute('aria-describedby')).textContent,
+                    caption: document.getElementById(box.getAttribute('aria-labelledby')).textContent };
+  })()`, 'the message box');
+  const text = box.text;
+  Expect(text.startsWith(`Cannot read ${bad.file}: `), `the message box says "${text}"`);
+  Expect(box.caption === 'Quillmere', `the message box's caption is "${box.caption}"`);
   Expect(await page.Evaluate(`${kCanvas}.dataset.exit`) === undefined,
          'data-exit before the message box was closed');
   if (bad.close === 'click') {
@@ -124,7 +129,7 @@ async function ABadImage(browser, site, bad) {
   Expect(await page.Evaluate(`document.querySelector('${dialog}') === null`),
          'the message box is still there');
   await page.Close();
-  return `"${text.replace(/\s+/g, ' ').trim()}", closed by ${bad.close}, exit code 1`;
+  return `"${text}", closed by ${bad.close}, exit code 1`;
 }
 
 const mounts = Object.fromEntries(kBadImages.map((bad) => [bad.mount, bad.files]));
