@@ -13,8 +13,8 @@
 namespace {
 
 constexpr int kWarmUpSteps = 300;
-constexpr int kRounds = 25;
-constexpr int kStepsPerRound = 100;
+constexpr int kRounds = 60;
+constexpr int kStepsPerRound = 50;
 
 EffectState state;
 

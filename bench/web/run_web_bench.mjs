@@ -9,6 +9,7 @@ import { ServeSite } from '../../tests/web/site_server.mjs';
 
 const [webBuild, nativeTiming, secondsText] = process.argv.slice(2);
 const seconds = Number(secondsText || process.env.QUILLMERE_BENCH_SECONDS || 5);
+const kTurns = 4;
 const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 
 // CPU seconds used so far by `root` and every process below it.
@@ -83,28 +84,29 @@ try {
   const pageTasks = (metricsAfter.task - metricsBefore.task) / elapsed * 100;
   const pageScript = (metricsAfter.script - metricsBefore.script) / elapsed * 100;
 
-  // The frame step: native, in the browser, native again; each side its best.
-  const nativeFirst = TimeNative();
-  const timing = await browser.Open(`${server.url}/bench-site/`);
-  const line = await timing.WaitFor(
-      'document.getElementById("output").textContent.match(/frame step: .*/)?.[0]',
-      'the WebAssembly frame step timing', 60000);
-  await timing.Close();
-  const wasm = ParseTiming(line, 'WebAssembly');
-  const nativeSecond = TimeNative();
-  const native = {
-    best: Math.min(nativeFirst.best, nativeSecond.best),
-    median: Math.min(nativeFirst.median, nativeSecond.median),
-  };
+  // The frame step, native and in the browser by turns, each side its best: this machine's
+  // other work slows whole rounds, and the best of many is what each can do.
+  let native = { best: Infinity, median: Infinity };
+  let wasm = { best: Infinity, median: Infinity };
+  const Better = (a, b) => ({ best: Math.min(a.best, b.best), median: Math.min(a.median, b.median) });
+  for (let turn = 0; turn < kTurns; ++turn) {
+    native = Better(native, TimeNative());
+    const timing = await browser.Open(`${server.url}/bench-site/`);
+    const line = await timing.WaitFor(
+        'document.getElementById("output").textContent.match(/frame step: .*/)?.[0]',
+        'the WebAssembly frame step timing', 60000);
+    await timing.Close();
+    wasm = Better(wasm, ParseTiming(line, 'WebAssembly'));
+  }
   const ratio = wasm.best / native.best;
 
   const rows = [
     [`frames a second over ${elapsed.toFixed(1)} s`, rate.toFixed(2), '50 +- 0.5',
      Math.abs(rate - 50) <= 0.5],
-    ['frame step, WebAssembly against native (best)',
+    [`frame step, WebAssembly against native (best of ${kTurns} turns)`,
      `${ratio.toFixed(2)}x (${wasm.best.toFixed(0)} us against ${native.best.toFixed(0)} us)`,
      'at most 1.5x', ratio <= 1.5],
-    ['frame step, medians', `${wasm.median.toFixed(0)} us against ${native.median.toFixed(0)} us`,
+    ['frame step, medians (the better turn)', `${wasm.median.toFixed(0)} us against ${native.median.toFixed(0)} us`,
      '', null],
     ['the page\'s main thread busy (tasks; of which script)',
      `${pageTasks.toFixed(1)}%; ${pageScript.toFixed(1)}% of a core`, '', null],
@@ -112,7 +114,7 @@ try {
   ];
   for (const [what, figure, goal, met] of rows) {
     const verdict = met === null ? '' : met ? '  ok' : '  MISSED';
-    console.log(`${what.padEnd(52)} ${figure.padEnd(34)} ${goal ? 'goal ' + goal : ''}${verdict}`);
+    console.log(`${what.padEnd(58)} ${figure.padEnd(36)} ${goal ? 'goal ' + goal : ''}${verdict}`);
   }
 } finally {
   await browser.Close();

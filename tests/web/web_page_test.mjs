@@ -87,7 +87,7 @@ async function TheProgramRuns(browser, site) {
   const cover = await browser.Open('about:blank');
   await page.WaitFor('document.visibilityState === "hidden"', 'the tab hidden');
   const hiddenFrom = await page.Evaluate(kFrames);
-  await Sleep(400);
+  await Sleep(1500);
   const hiddenTo = await page.Evaluate(kFrames);
   Expect(hiddenTo === hiddenFrom, `${hiddenTo - hiddenFrom} frames while hidden`);
   await cover.Close();
