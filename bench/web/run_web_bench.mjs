@@ -9,7 +9,7 @@ import { ServeSite } from '../../tests/web/site_server.mjs';
 
 const [webBuild, nativeTiming, secondsText] = process.argv.slice(2);
 const seconds = Number(secondsText || process.env.QUILLMERE_BENCH_SECONDS || 5);
-const kTurns = 4;
+const kTurns = 10;
 const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 
 // CPU seconds used so far by `root` and every process below it.
@@ -68,7 +68,15 @@ try {
   await page.Send('Performance.enable');
   const frames = 'Number(document.getElementById("screen").dataset.frames || 0)';
   await page.WaitFor(`${frames} >= 50`, 'the first second of frames', 20000);
-  const read = `({ frames: ${frames}, now: performance.now() })`;
+  // The count and the time just as a frame is flipped, so the rate is not off by a part frame.
+  const read = `new Promise((resolve) => {
+    const canvas = document.getElementById("screen");
+    const watch = new MutationObserver(() => {
+      watch.disconnect();
+      resolve({ frames: Number(canvas.dataset.frames), now: performance.now() });
+    });
+    watch.observe(canvas, { attributes: true, attributeFilter: ["data-frames"] });
+  })`;
   const before = await page.Evaluate(read);
   const cpuBefore = TreeCpuSeconds(browser.child.pid);
   const metricsBefore = await MetricSeconds(page);
