@@ -176,6 +176,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // `judge`: print each ratio's verdict against its goal; a short run only shows the figures.
   RatioReporter(OutputOptions options, bool judge) : ConsoleReporter(options), judge_(judge) {}
 
+  // A short run leaves out the machine's description (and the library's own warnings) too.
+  bool ReportContext(const Context& context) override {
+    return judge_ ? ConsoleReporter::ReportContext(context) : true;
+  }
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min" && !run.error_occurred) {
