@@ -13,12 +13,12 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-# sudo clears the environment, so the frontend is set on apt-get's own command line.
+# sudo clears the environment, so the frontend is set on apt-get's own command line. Another
+# installer may hold the lock for a while; wait for it rather than fail.
 apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300)
 if [ "$(id -u)" -ne 0 ]; then
   apt=(sudo "${apt[@]}")
 fi
-# Another installer may hold the lock for a while; wait for it rather than fail.
 echo "Updating the package lists..."
 "${apt[@]}" -q update
 install=(install -y --no-install-recommends "${missing[@]}")
@@ -26,6 +26,13 @@ install=(install -y --no-install-recommends "${missing[@]}")
 # Each line apt would fetch: 'URI' FILE SIZE CHECKSUM.
 fetches=$("${apt[@]}" -qq --print-uris "${install[@]}")
 awk '$3 ~ /^[0-9]+$/ { files++; bytes += $3 }
-     END { printf "Fetching %d package files, %.1f MB, then unpacking and setting them up:\n",
-                  files, bytes / 1e6 }' <<<"$fetches"
+     END {
+       if (files == 0) {
+         print "Nothing to fetch (all in apt'"'"'s cache); unpacking and setting up:"
+         exit
+       }
+       size = bytes >= 1e6 ? sprintf("%.1f MB", bytes / 1e6) : sprintf("%.0f kB", bytes / 1e3)
+       printf "Fetching %d package file%s, %s, then unpacking and setting them up:\n",
+              files, files == 1 ? "" : "s", size
+     }' <<<"$fetches"
 "${apt[@]}" "${install[@]}"
