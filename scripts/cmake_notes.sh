@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by run.sh and test.sh.
 #
 # configure_preset PRESET: configures the build of a CMake preset and shows only what a user may

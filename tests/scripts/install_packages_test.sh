@@ -55,7 +55,7 @@ for row in "${cases[@]}"; do
   rm -f "$bin"/*.log
   touch "$bin/sudo.log" "$bin/apt-get.log"
 
-  output=$(PATH="$bin:$PATH" DEBIAN_FRONTEND= "$script" alpha beta 2>&1) || fail "exit $?: $output"
+  output=$(PATH="$bin:$PATH" DEBIAN_FRONTEND='' "$script" alpha beta 2>&1) || fail "exit $?: $output"
   grep -q '^Installing: alpha beta$' <<<"$output" || fail "does not say what it installs"
   grep -q '^Fetching 2 package files, 3.5 MB' <<<"$output" || fail "does not say how much: $output"
 
@@ -85,6 +85,8 @@ echo 1000 >"$bin/uid"
 rm -f "$bin"/*.log
 output=$(PATH="$bin:$PATH" "$script" alpha beta 2>&1) || fail "exit $?"
 [ -z "$output" ] || fail "printed: $output"
-[ ! -e "$bin/apt-get.log" ] && [ ! -e "$bin/sudo.log" ] || fail "apt-get or sudo was called"
+if [ -e "$bin/apt-get.log" ] || [ -e "$bin/sudo.log" ]; then
+  fail "apt-get or sudo was called"
+fi
 
 exit $((failures > 0))
