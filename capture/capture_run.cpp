@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "capture/gif_animation_writer.h"
+#include "capture/half_size.h"
 #include "capture/output_file.h"
 #include "capture/png_still_writer.h"
 #include "capture/progress_line.h"
@@ -46,16 +48,33 @@ int RunCapture(const CaptureOptions& options, EffectState& state, std::FILE* dia
     return Report(diagnostics, error);
   }
 
+  // The pictures (GIF, PNG) are made whole or at half size; the raw frames are always whole.
+  const int pictureWidth = options.halfSize ? kHalfWidth : kScreenWidth;
+  const int pictureHeight = options.halfSize ? kHalfHeight : kScreenHeight;
+  std::vector<std::uint8_t> halved(options.halfSize ? kHalfPixels : 0);
+  const auto picture = [&]() -> const std::uint8_t* {
+    if (!options.halfSize) {
+      return state.FrameBuffer.data();
+    }
+    HalveFrame(state.FrameBuffer.data(), halved.data());
+    return halved.data();
+  };
+
   GifAnimationWriter gif;
   const bool wantsGif = options.imageFormat == ImageFormat::Gif;
-  if (wantsGif && !gif.Begin(imageFile.stream(), ramp)) {
+  if (wantsGif && !gif.Begin(imageFile.stream(), ramp, pictureWidth, pictureHeight,
+                             kGifFrameDelayHundredths * options.frameInterval)) {
     return Report(diagnostics, "cannot write '" + options.imagePath + "': " + gif.error());
   }
 
   ProgressLine progress(diagnostics, options.frameCount);
   for (int frame = 1; frame <= options.frameCount; ++frame) {
     StepEffect(state);
-    if (wantsGif && !gif.AddFrame(state.FrameBuffer.data())) {
+    if (frame % options.frameInterval != 0) {
+      progress.Update(frame);
+      continue;
+    }
+    if (wantsGif && !gif.AddFrame(picture())) {
       progress.Clear();
       return Report(diagnostics, "cannot write '" + options.imagePath + "': " + gif.error());
     }
@@ -72,8 +91,7 @@ int RunCapture(const CaptureOptions& options, EffectState& state, std::FILE* dia
     return Report(diagnostics, "cannot write '" + options.imagePath + "': " + gif.error());
   }
   if (options.imageFormat == ImageFormat::Png &&
-      !WriteIndexedPng(imageFile.stream(), state.FrameBuffer.data(), kScreenWidth, kScreenHeight,
-                       ramp, error)) {
+      !WriteIndexedPng(imageFile.stream(), picture(), pictureWidth, pictureHeight, ramp, error)) {
     return Report(diagnostics, "cannot write '" + options.imagePath + "': " + error);
   }
   if (wantsImage && !imageFile.Commit(error)) {
