@@ -1,4 +1,4 @@
-#include "capture/output_file.h"
+#include "tools/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
