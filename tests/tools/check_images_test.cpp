@@ -1,5 +1,6 @@
 // quillmere-make-images --check on PCX files made the ways other programs make them: the
-// line it gives each file and its exit code.
+// line it gives each file and its exit code. Also the capture tool's warnings from the same
+// judgement, which never stop it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -212,5 +213,22 @@ TEST_F(CheckImages, OneLineAFileAndAnExitCode) {
   }
 }
 
+#ifdef QUILLMERE_CAPTURE
+TEST_F(CheckImages, CaptureWarnsOfAFileItWillShowSheared) {
+  WriteOwnFiles();
+  ASSERT_TRUE(WriteFileBytes((folder_ / kReliefFileName).string(), ThreePlanes()));
+  const ProgramRun run = RunIn(folder_, QUILLMERE_CAPTURE, "-n 2 --raw frames.raw");
+  EXPECT_EQ(run.exitCode, 0) << run.error;
+  EXPECT_EQ(run.error.rfind("quillmere-capture: warning: bump.pcx: 3 colour planes", 0), 0u)
+      << run.error;
+  EXPECT_EQ(fs::file_size(folder_ / "frames.raw"), 2u * kScreenPixels);
+
+  // A file the effect cannot read is left to the effect's own message, with no warning.
+  ASSERT_TRUE(WriteFileBytes((folder_ / kReliefFileName).string(), CutShort()));
+  const ProgramRun refused = RunIn(folder_, QUILLMERE_CAPTURE, "-n 2 --raw frames.raw");
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.error.find("warning"), std::string::npos) << refused.error;
+}
+#endif
 
 }  // namespace
