@@ -6,10 +6,10 @@
 #include <string>
 
 #include "capture/gif_animation_writer.h"
+#include "capture/output_file.h"
 #include "capture/png_still_writer.h"
 #include "capture/progress_line.h"
 #include "effect/lighting_palette.h"
-#include "tools/output_file.h"
 #include "tools/pcx_check.h"
 
 namespace {

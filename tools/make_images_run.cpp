@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "capture/output_file.h"
 #include "effect/effect_state.h"
 #include "effect/lighting_palette.h"
 #include "tools/effect_images.h"
-#include "tools/output_file.h"
 #include "tools/pcx_check.h"
 #include "tools/pcx_writer.h"
 #include "tools/picture_fit.h"

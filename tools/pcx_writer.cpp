@@ -1,5 +1,6 @@
 #include "tools/pcx_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "effect/pcx_reader.h"
@@ -96,9 +97,10 @@ std::vector<std::uint8_t> CountingPaletteBytes() {
 std::vector<std::uint8_t> PcxFileAround(const std::vector<std::uint8_t>& stream,
                                         std::uint8_t headerFill,
                                         const std::vector<std::uint8_t>& paletteBytes) {
-  std::vector<std::uint8_t> file(kPcxHeaderBytes, headerFill);
-  file.insert(file.end(), stream.begin(), stream.end());
-  file.insert(file.end(), paletteBytes.begin(), paletteBytes.end());
+  std::vector<std::uint8_t> file(kPcxHeaderBytes + stream.size() + paletteBytes.size(),
+                                 headerFill);
+  std::copy(stream.begin(), stream.end(), file.begin() + kPcxHeaderBytes);
+  std::copy(paletteBytes.begin(), paletteBytes.end(), file.end() - paletteBytes.size());
   return file;
 }
 
