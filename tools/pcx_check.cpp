@@ -73,13 +73,20 @@ std::string FindProblem(const std::string& path, const ImageFacts& facts, bool& 
   }
   std::uint8_t header[kPcxHeaderBytes] = {};
   const std::size_t headerBytes = std::fread(header, 1, sizeof header, file);
+  const long long size = status.st_size;
+  // The byte in front of the palette, which viewers look for to know there is one.
+  std::uint8_t marker = 0;
+  if (size > kPcxPaletteBytes &&
+      (std::fseek(file, static_cast<long>(size - kPcxPaletteBytes - 1), SEEK_SET) != 0 ||
+       std::fread(&marker, 1, 1, file) != 1)) {
+    marker = 0;
+  }
   std::fclose(file);
   static constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
   if (headerBytes >= sizeof kPngSignature &&
       std::memcmp(header, kPngSignature, sizeof kPngSignature) == 0) {
     return "a PNG file, not a PCX file";
   }
-  const long long size = status.st_size;
   if (size < kPcxHeaderBytes + kPcxPaletteBytes) {
     return "too short: " + std::to_string(size) + " bytes, less than a PCX header and palette (" +
            std::to_string(kPcxHeaderBytes + kPcxPaletteBytes) + " bytes)";
@@ -130,15 +137,6 @@ std::string FindProblem(const std::string& path, const ImageFacts& facts, bool& 
   if (header[1] != 5) {
     return "version " + std::to_string(header[1]) +
            ", not 5: viewers look for no 256-colour palette, so they show other levels";
-  }
-  std::uint8_t marker = 0;
-  std::FILE* again = std::fopen(path.c_str(), "rb");
-  if (again != nullptr) {
-    std::fseek(again, static_cast<long>(size) - kPcxPaletteBytes - 1, SEEK_SET);
-    if (std::fread(&marker, 1, 1, again) != 1) {
-      marker = 0;
-    }
-    std::fclose(again);
   }
   if (marker != 0x0C) {
     return "no 256-colour palette at the end (no 12 before its last 768 bytes): viewers show "

@@ -177,6 +177,16 @@ TEST_F(CheckImages, OneLineAFileAndAnExitCode) {
        {"wrong: version 3"},
        {"right"},
        1},
+      {"no palette marker",
+       kReliefFileName,
+       [] {
+         Bytes file = GreyRampFile(Relief(), W, H);
+         file[file.size() - 769] = 0;
+         return file;
+       },
+       {"wrong: no 256-colour palette at the end"},
+       {"right"},
+       1},
       {"a PNG under the name",
        kReliefFileName,
        [] { return Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10}; },
