@@ -114,9 +114,12 @@ bool ReadPngLuminance(const std::string& path, GreyPicture& picture, std::string
   PngErrorContext context{};
   const bool read =
       ReadPngOrJump(file, rows, rowPointers, width, height, channels, bitDepth, context);
+  const bool endedEarly = std::feof(file) != 0;
   std::fclose(file);
   if (!read) {
-    error = "cannot read " + name + ": " + context.message;
+    error = "cannot read " + name + ": " +
+            (endedEarly ? std::string("the file ends before the picture does")
+                        : std::string("PNG decoder: ") + context.message);
     return false;
   }
 

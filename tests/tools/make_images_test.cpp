@@ -167,7 +167,7 @@ std::vector<PictureCase> PictureCases() {
        },
        "--relief PICTURE",
        1,
-       "cannot read",
+       "cannot read 'picture.png': the file ends before the picture does",
        nullptr,
        {}},
       {"missing",
