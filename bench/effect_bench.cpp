@@ -20,6 +20,7 @@
 #include "effect/relief_renderer.h"
 #include "literal_reference.h"
 #include "tools/pcx_writer.h"
+#include "tools/plain_pcx_decoder.h"
 
 namespace {
 
@@ -152,8 +153,7 @@ PcxResult RealLoad(const char* file, std::uint8_t* pixels, std::uint8_t* palette
 
 PcxResult LiteralLoad(const char* file, std::uint8_t* pixels, std::uint8_t* palette,
                       std::int32_t count) {
-  return literal::LoadPcxImage(file, pixels, palette, count) ? PcxResult::Ok
-                                                             : PcxResult::StreamEnded;
+  return PlainLoadPcxImage(file, pixels, palette, count);
 }
 
 template <PcxResult (*Load)(const char*, std::uint8_t*, std::uint8_t*, std::int32_t)>

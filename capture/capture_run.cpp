@@ -12,6 +12,7 @@
 #include "capture/png_still_writer.h"
 #include "capture/progress_line.h"
 #include "effect/lighting_palette.h"
+#include "tools/pcx_check.h"
 
 namespace {
 
@@ -25,6 +26,16 @@ int Report(std::FILE* diagnostics, const std::string& message) {
 }  // namespace
 
 int RunCapture(const CaptureOptions& options, EffectState& state, std::FILE* diagnostics) {
+  // A file the effect reads but will not show as drawn is run all the same, with a warning.
+  for (EffectImage image : {EffectImage::Relief, EffectImage::Light}) {
+    const std::string name = EffectImageFileName(image);
+    const std::string path = options.folder == "." ? name : options.folder + "/" + name;
+    const ImageVerdict verdict = CheckEffectImage(path, image);
+    if (verdict.effectReads && !verdict.asDrawn) {
+      std::fprintf(diagnostics, "%s: warning: %s: %s\n", kProgramName, path.c_str(),
+                   verdict.reason.c_str());
+    }
+  }
   const EffectStartResult start = StartEffect(state, options.folder);
   if (!start.ok()) {
     std::string message = DescribeStartFailure(start);
