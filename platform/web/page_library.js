@@ -18,6 +18,7 @@ var QuillmerePageLibrary = {
     image: null,       // ImageData over the program's RGBA page, made when the screen opens
     frames: 0,
     listening: false,
+    ended: false,
     pointerShown: false,  // as on a desktop, the pointer is hidden over the screen until shown
 
     Canvas: function() {
@@ -33,6 +34,9 @@ var QuillmerePageLibrary = {
     },
 
     Push: function(kind, value) {
+      if (QuillmerePage.ended) {
+        return;  // nobody will take it
+      }
       QuillmerePage.events.push(kind, value);
       QuillmerePage.Wake();
     },
@@ -254,6 +258,8 @@ var QuillmerePageLibrary = {
   // The program has ended with `code`: the canvas carries it as data-exit, the page says so.
   quillmere_page_program_ended__deps: ['$QuillmerePage'],
   quillmere_page_program_ended: function(code) {
+    QuillmerePage.ended = true;
+    QuillmerePage.events.length = 0;
     var canvas = QuillmerePage.Canvas();
     if (canvas !== null) {
       canvas.dataset.exit = code;
