@@ -6,3 +6,6 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark
 TEST_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick clang libclang-rt-14-dev)
 # The desktop tests: a window manager, a compositor, and a terminal to switch to.
 TEST_PACKAGES+=(openbox weston xterm)
+# To build the web page and serve it (scripts/web.sh), and to test it in headless Chromium.
+WEB_PACKAGES=(emscripten nodejs python3 chromium)
+TEST_PACKAGES+=("${WEB_PACKAGES[@]}")

@@ -71,7 +71,8 @@ struct DDSURFACEDESC {
   DWORD dwRefreshRate;
   DWORD dwAlphaBitDepth;
   LPVOID lpSurface;     // the first byte of a locked surface
-  BYTE dwReserved[64];  // room the shell never touches
+  // Room the shell never touches; the record is 108 bytes whether a pointer takes 4 or 8.
+  BYTE dwReserved[72 - sizeof(LPVOID)];
   DDSCAPS ddsCaps;
 };
 #pragma pack(pop)
