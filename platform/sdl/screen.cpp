@@ -257,12 +257,17 @@ bool ChoosePresentPath() {
   if (screen.renderer != nullptr && FitTexture()) {
     return true;
   }
-  std::fprintf(stderr,
-               "standin: cannot draw on the full-screen window (%s screen of %d bits a "
-               "pixel): %s\n",
-               SDL_GetCurrentVideoDriver(),
-               static_cast<int>(SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(screen.window))),
-               SDL_GetError());
+  const std::string why = SDL_GetError();
+  const int depth = XScreenDepth(screen.window);
+  if (depth != 0) {
+    std::fprintf(stderr,
+                 "standin: cannot draw on an X screen of %d bits a pixel: SDL draws on it neither "
+                 "in the window's own pixels nor through a renderer (%s)\n",
+                 depth, why.c_str());
+  } else {
+    std::fprintf(stderr, "standin: cannot draw on the full-screen window (%s): %s\n",
+                 SDL_GetCurrentVideoDriver(), why.c_str());
+  }
   FreeRenderer();
   FreeStaging();
   return false;

@@ -56,6 +56,20 @@ void WatchScreenWindow(SDL_Window* window) {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
+int XScreenDepth(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+      info.subsystem != SDL_SYSWM_X11) {
+    return 0;
+  }
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
+    return 0;
+  }
+  return attributes.depth;
+}
+
 bool IsWindowDestroyedEvent(const SDL_Event& event) {
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
       event.syswm.msg->subsystem != SDL_SYSWM_X11 || watchedWindow == 0) {
@@ -104,8 +118,8 @@ bool MayTakeFocusBack() {
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* value = nullptr;
-    const bool found = XGetWindowProperty(display, root, check, 0, 1, False, AnyPropertyType,
-                                          &type, &format, &count, &after, &value) == Success &&
+    const bool found = XGetWindowProperty(display, root, check, 0, 1, False, AnyPropertyType, &type,
+                                          &format, &count, &after, &value) == Success &&
                        type != None;
     if (value != nullptr) {
       XFree(value);

@@ -20,6 +20,9 @@ bool IsWindowDestroyedEvent(const SDL_Event& event);
 // Whether the watched window has gone: nothing may be drawn on it any more.
 bool ScreenWindowGone();
 
+// The depth in bits of the X screen `window` is on; 0 if it is not on X11.
+int XScreenDepth(SDL_Window* window);
+
 // True if the watched window may take the focus back itself: no window manager runs to give it,
 // and no other window is in front of the watched one. False on other drivers.
 bool MayTakeFocusBack();

@@ -209,6 +209,8 @@ case "$case_name" in
     ((depth == 8)) || fail "no exact frames on a $depth-bit screen: $(cat "$work/verdict")"
     grep -q 'DirectDraw initialization failed with error code' "$work/main.stderr" ||
       fail "neither exact frames nor the set-up failure message on an 8-bit screen"
+    grep -q 'X screen of 8 bits a pixel' "$work/main.stderr" ||
+      fail "the message does not say what is wrong with the screen"
     until_true 5 box_window || fail "no message box on the screen"
     xdotool key --window "$(box_window)" Return
     wait_exit "$program_pid"
