@@ -8,8 +8,9 @@
 #                    0; on an 8-bit screen a message and exit code 1 also pass
 #   openbox-switch   under openbox, activating an xterm shows the xterm; activating the program
 #                    again brings exact frames back
-#   wayland          through weston (nested in the virtual screen, kiosk shell): exact frames,
-#                    Esc ends it with 0
+#   wayland          through weston (nested in the virtual screen, kiosk shell), found by
+#                    WAYLAND_DISPLAY alone and asked for by SDL_VIDEODRIVER: exact frames, Esc
+#                    ends it with 0
 #   wayland-headless weston's headless backend (no seat): a message naming the display and
 #                    exit code 1, no crash
 #   key-burst        600 keys then Esc while the program is stopped: it ends with 0
@@ -247,15 +248,18 @@ case "$case_name" in
     start_virtual_screen || fail "no virtual screen"
     start_weston --backend=x11-backend.so --shell=kiosk-shell.so --width=1280 --height=1024 \
       --use-pixman
-    # Only Wayland: the program must not reach the X server itself.
-    x_display=$DISPLAY
-    unset DISPLAY
-    WAYLAND_DISPLAY=wayland-quillmere start_program main
-    export DISPLAY=$x_display
-    wait_for_frames 15 || fail "no exact frames through weston: $(cat "$work/verdict")"
-    # Keys reach the program through weston's window on the virtual screen.
-    xdotool search --class weston windowfocus 2>/dev/null || true
-    end_with_esc
+    # First with WAYLAND_DISPLAY alone (an empty DISPLAY: the program must not reach the X
+    # server itself), then with Wayland asked for by name while DISPLAY is there too.
+    for way in alone asked-for; do
+      if [[ $way == alone ]]; then
+        DISPLAY="" WAYLAND_DISPLAY=wayland-quillmere start_program "$way"
+      else
+        SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY=wayland-quillmere start_program "$way"
+      fi
+      wait_for_frames 15 || fail "($way) no exact frames through weston: $(cat "$work/verdict")"
+      # Keys reach the program through weston's window on the virtual screen.
+      end_with_esc
+    done
     pass "exact frames through weston; Esc ends it with 0"
     ;;
 
