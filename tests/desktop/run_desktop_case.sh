@@ -16,6 +16,7 @@
 #   key-burst        600 keys then Esc while the program is stopped: it ends with 0
 #   focus-burst      300 focus switches while it is stopped, ending on the program: it animates
 #   box-sigterm      SIGTERM while the start-up failure box is up: exit code 1, no window left
+#   box-sigint       the same with SIGINT
 #   box-sigkill      SIGKILL while the box is up: no window left
 #   box-return       Return closes the box with no window manager: exit code 1
 #   box-escape       Esc closes the box with no window manager: exit code 1
@@ -72,7 +73,8 @@ start_program() {
     mkdir -p "$folder"
     ln -sf "$images/bump.pcx" "$images/BUMPMAP.PCX" "$folder/"
   fi
-  (cd "$folder" && exec "$program" 2>"$work/$name.stderr" </dev/null) &
+  # SIGINT as from a terminal: a script's background jobs would otherwise start with it ignored.
+  (cd "$folder" && exec env --default-signal=INT "$program" 2>"$work/$name.stderr" </dev/null) &
   program_pid=$!
 }
 
@@ -303,17 +305,18 @@ case "$case_name" in
     pass "300 focus switches while stopped, ending on the program: it animates"
     ;;
 
-  box-sigterm | box-sigkill | box-return | box-escape | box-openbox)
+  box-sigterm | box-sigint | box-sigkill | box-return | box-escape | box-openbox)
     start_virtual_screen || fail "no virtual screen"
     [[ $case_name == box-openbox ]] && start_openbox
     mkdir "$work/empty"
     start_program main "$work/empty"
     until_true 10 box_window || fail "no message box for the missing images"
     case "$case_name" in
-      box-sigterm)
-        kill -TERM "$program_pid"
+      box-sigterm | box-sigint)
+        signal=${case_name#box-sig}
+        kill -"${signal^^}" "$program_pid"
         wait_exit "$program_pid" 3
-        [[ "$status" == 1 ]] || fail "SIGTERM while the box is up: $status, not exit code 1"
+        [[ "$status" == 1 ]] || fail "SIG${signal^^} while the box is up: $status, not exit code 1"
         ;;
       box-sigkill)
         kill -KILL "$program_pid"
