@@ -15,6 +15,7 @@
 #                    exit code 1, no crash
 #   key-burst        600 keys then Esc while the program is stopped: it ends with 0
 #   focus-burst      300 focus switches while it is stopped, ending on the program: it animates
+#   focus-storm      the same with 200 switches while it runs
 #   box-sigterm      SIGTERM while the start-up failure box is up: exit code 1, no window left
 #   box-sigint       the same with SIGINT
 #   box-sigkill      SIGKILL while the box is up: no window left
@@ -289,20 +290,25 @@ case "$case_name" in
     pass "600 keys then Esc while stopped: exit code 0"
     ;;
 
-  focus-burst)
+  focus-burst | focus-storm)
+    # 300 switches while the program is stopped, or 200 while it runs; both end on it.
     start_virtual_screen || fail "no virtual screen"
     start_xterm
     start_program main
     wait_for_frames || fail "no exact frames: $(cat "$work/verdict")"
     window=$(program_window)
-    kill -STOP "$program_pid"
-    for _ in $(seq "${FOCUS_SWITCHES:-300}"); do
+    switches=200
+    if [[ $case_name == focus-burst ]]; then
+      switches=300
+      kill -STOP "$program_pid"
+    fi
+    for _ in $(seq "$switches"); do
       xdotool windowfocus "$xterm_window" windowfocus "$window"
     done
     kill -CONT "$program_pid"
-    wait_for_frames || fail "focused but frozen after 300 focus switches: $(cat "$work/verdict")"
+    wait_for_frames || fail "focused but frozen after $switches focus switches: $(cat "$work/verdict")"
     end_with_esc
-    pass "300 focus switches while stopped, ending on the program: it animates"
+    pass "$switches focus switches ending on the program: it animates"
     ;;
 
   box-sigterm | box-sigint | box-sigkill | box-return | box-escape | box-openbox)
