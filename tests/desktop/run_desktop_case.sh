@@ -34,6 +34,7 @@ checker=$3
 case_name=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
+# shellcheck source=../../scripts/virtual_screen.sh
 source "$here/../../scripts/virtual_screen.sh"
 
 # The picture on a 1280 x 1024 screen: twice the page, between black bars.
@@ -282,7 +283,9 @@ case "$case_name" in
     start_program main
     wait_for_frames || fail "no exact frames: $(cat "$work/verdict")"
     kill -STOP "$program_pid"
-    xdotool key --delay 0 $(printf 'a %.0s' $(seq 600)) Escape
+    keys=()
+    for _ in $(seq 600); do keys+=(a); done
+    xdotool key --delay 0 "${keys[@]}" Escape
     kill -CONT "$program_pid"
     wait_exit "$program_pid" 10
     [[ "$status" == 0 ]] || fail "after 600 keys and Esc while stopped: $status, not exit code 0"
