@@ -6,8 +6,8 @@
 # Cases:
 #   depth-N          a screen of N bits a pixel shows exact frames and Esc ends the program with
 #                    0; on an 8-bit screen a message and exit code 1 also pass
-#   openbox-switch   under openbox, activating an xterm shows the xterm; activating the program
-#                    again brings exact frames back
+#   openbox-switch   under openbox, Alt+Tab or activating an xterm shows the xterm; switching
+#                    back brings exact frames back
 #   wayland          through weston (nested in the virtual screen, kiosk shell), found by
 #                    WAYLAND_DISPLAY alone and asked for by SDL_VIDEODRIVER: exact frames, Esc
 #                    ends it with 0
