@@ -45,7 +45,7 @@ struct Double {
 
   // The virtual screen.
   bool screenOpen = false;
-  bool pointerShown = false;
+  bool pointerShown = true;  // until the program sets none
   bool hasColours = false;
   std::array<PALETTEENTRY, 256> colours{};
   std::uint32_t pageLosses = 0;
@@ -228,16 +228,6 @@ int CountCalls(const std::string& name) {
   const auto& counts = The().counts;
   const auto counted = counts.find(name);
   return counted == counts.end() ? 0 : counted->second;
-}
-
-std::vector<std::string> CallNames(const std::vector<std::string>& skipped) {
-  std::vector<std::string> names;
-  for (const RecordedCall& call : The().calls) {
-    if (std::find(skipped.begin(), skipped.end(), call.name) == skipped.end()) {
-      names.push_back(call.name);
-    }
-  }
-  return names;
 }
 
 const std::vector<PresentedPage>& PresentedPages() {
