@@ -126,6 +126,15 @@ void DeliverDue() {
   }
 }
 
+// After every event at the same time, so events keep the order they were scheduled in.
+void Schedule(const ScheduledEvent& event) {
+  auto& events = The().events;
+  const auto place =
+      std::upper_bound(events.begin(), events.end(), event.atUs,
+                       [](std::uint64_t at, const ScheduledEvent& each) { return at < each.atUs; });
+  events.insert(place, event);
+}
+
 void KeepPage(const std::uint8_t* pixels, int pitch) {
   Double& d = The();
   PresentedPage shown{};
@@ -177,20 +186,11 @@ void AnswerEvery(int period, const std::string& name, std::intptr_t value, int f
 }
 
 void ScheduleMessage(std::uint64_t atUs, UINT message, WPARAM wParam, LPARAM lParam) {
-  // After every event at the same time, so events keep the order they were scheduled in.
-  auto& events = The().events;
-  const auto place =
-      std::upper_bound(events.begin(), events.end(), atUs,
-                       [](std::uint64_t at, const ScheduledEvent& each) { return at < each.atUs; });
-  events.insert(place, ScheduledEvent{atUs, false, message, wParam, lParam});
+  Schedule({atUs, false, message, wParam, lParam});
 }
 
 void ScheduleSurfaceLoss(std::uint64_t atUs) {
-  auto& events = The().events;
-  const auto place =
-      std::upper_bound(events.begin(), events.end(), atUs,
-                       [](std::uint64_t at, const ScheduledEvent& each) { return at < each.atUs; });
-  events.insert(place, ScheduledEvent{atUs, true, 0, 0, 0});
+  Schedule({atUs, true, 0, 0, 0});
 }
 
 void AdvanceClock(std::uint64_t us) {
