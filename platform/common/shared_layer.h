@@ -25,6 +25,9 @@ HWND NewestWindow();
 // room. A WM_ACTIVATEAPP posted while another waits for the same window takes its place.
 bool RoomForInput();
 
+// Calls the window's procedure at once, as the platform does with a message it sends rather
+// than posts (WM_SETCURSOR); 0 for an unknown window.
+LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // A live window's title; "" for an unknown window.
 const char* WindowTitle(HWND window);
 // The name of the window class registered last; "" before any.
