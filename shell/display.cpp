@@ -1,6 +1,7 @@
 #include "shell/display.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "effect/effect_state.h"

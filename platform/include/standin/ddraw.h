@@ -3,7 +3,7 @@
 // through their interfaces and given back with Release.
 #pragma once
 
-#include "standin/windows.h"
+#include "windows.h"
 
 // Results.
 inline constexpr HRESULT DD_OK = 0;
