@@ -75,7 +75,9 @@ void ApplyLightingPalette() {
   }
   BuildLightingPalette(reinterpret_cast<PaletteEntry*>(table));
   if (theDisplay.directDraw != nullptr) {
-    theDisplay.directDraw->CreatePalette(DDPCAPS_8BIT, table, &theDisplay.palette, nullptr);
+    // Every entry of the ramp is set, 0 and 255 too, which otherwise stay black and white.
+    theDisplay.directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, table,
+                                         &theDisplay.palette, nullptr);
   }
   if (theDisplay.palette != nullptr && theDisplay.primary != nullptr) {
     theDisplay.primary->SetPalette(theDisplay.palette);

@@ -95,7 +95,7 @@ TEST_F(StartupTest, EachCallIsGivenWhatTheProgramReliesOn) {
 
   EXPECT_THAT(ArgsOf("LocalAlloc"), ElementsAre(LPTR, 1024));
   const auto table = ArgsOf("DirectDraw::CreatePalette");
-  EXPECT_THAT(table, ElementsAre(DDPCAPS_8BIT, ::testing::Ne(0), 0));
+  EXPECT_THAT(table, ElementsAre(DDPCAPS_8BIT | DDPCAPS_ALLOW256, ::testing::Ne(0), 0));
   EXPECT_THAT(ArgsOf("LocalFree"), ElementsAre(table[1]));
 }
 

@@ -37,6 +37,8 @@ inline constexpr DWORD DDSCAPS_PRIMARYSURFACE = 0x00000200u;
 
 // Palette capabilities.
 inline constexpr DWORD DDPCAPS_8BIT = 0x00000004u;
+// All 256 entries are the caller's; without it entries 0 and 255 stay black and white.
+inline constexpr DWORD DDPCAPS_ALLOW256 = 0x00000040u;
 
 struct PALETTEENTRY {
   BYTE peRed;
