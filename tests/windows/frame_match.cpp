@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
       const int y = shot.firstDiffering / kScreenWidth;
       const std::uint8_t index = shot.firstDifferingIndex;
       std::cerr << "; nearest is frame " << shot.nearestFrame << ", " << shot.nearestDiffering
-                << " pixels differ, the first at (" << x << ", " << y << "): "
-                << Hex(&shot.rgb[static_cast<std::size_t>(shot.firstDiffering) * 3])
+                << " pixels differ, the first at (" << x << ", " << y
+                << "): " << Hex(&shot.rgb[static_cast<std::size_t>(shot.firstDiffering) * 3])
                 << " on screen, entry " << int{index} << " " << Hex(ramp[index].data())
                 << " in the frame";
     }
