@@ -68,7 +68,8 @@ waits_for() {
     sleep 0.2
   done
 }
-window_titled() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
+# Exactly, case and all (xdotool's search ignores case).
+window_titled() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\": ("; }
 box_says() { grep -q "trace:msgbox:MSGBOX_OnInit L\"$1" "$work/stderr"; }
 
 # ends_with STATUS SECONDS: the program ends within SECONDS with exit code STATUS.
