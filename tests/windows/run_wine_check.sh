@@ -10,6 +10,7 @@
 #                  "DirectX ERROR" says "DirectDraw initialization failed with error code
 #                  XXXXXXXX"; once it is closed the exit code is 1.
 #   missing-image  no BUMPMAP.PCX: a box names the file; once it is closed the exit code is 1.
+#   cut-image      BUMPMAP.PCX cut short: the same.
 #
 # Usage: run_wine_check.sh CHECK EXE_DIR WINE_PREFIX CAPTURE FRAME_MATCH WHOLE_RAMP_IMAGES
 set -euo pipefail
@@ -53,6 +54,10 @@ cp "$exe_dir/quillmere.exe" "$work/run/"
 case $check in
   whole-ramp) "$whole_ramp_images" "$work/run" ;;
   missing-image) cp "$exe_dir/bump.pcx" "$work/run/" ;;
+  cut-image)
+    cp "$exe_dir/bump.pcx" "$work/run/"
+    head -c 1000 "$exe_dir/BUMPMAP.PCX" >"$work/run/BUMPMAP.PCX"
+    ;;
   *) cp "$exe_dir/bump.pcx" "$exe_dir/BUMPMAP.PCX" "$work/run/" ;;
 esac
 (cd "$work/run" && exec wine quillmere.exe >"$work/stderr" 2>&1) &
@@ -133,7 +138,7 @@ case $check in
     echo "PASS: $(grep -o 'DirectDraw initialization failed[^"]*' "$work/stderr") in a box" \
       "captioned \"DirectX ERROR\"; exit code 1 once it is closed"
     ;;
-  missing-image)
+  missing-image | cut-image)
     waits_for 30 box_says 'Cannot read BUMPMAP.PCX' || fail "no box naming BUMPMAP.PCX within 30 s"
     sleep 1
     kill -0 "$program_pid" 2>/dev/null || fail "quillmere.exe ended with the box still open"
