@@ -11,6 +11,7 @@
 #                  XXXXXXXX"; once it is closed the exit code is 1.
 #   missing-image  no BUMPMAP.PCX: a box names the file; once it is closed the exit code is 1.
 #   cut-image      BUMPMAP.PCX cut short: the same.
+# Each box must be seen on the screen, not hidden under the display.
 #
 # Usage: run_wine_check.sh CHECK EXE_DIR WINE_PREFIX CAPTURE FRAME_MATCH WHOLE_RAMP_IMAGES
 set -euo pipefail
@@ -113,6 +114,13 @@ shows_frames() {
   return 1
 }
 shoot() { xwd -root -silent | convert xwd:- "rgb:$1"; }
+# At least 1% of the screen is not black: a box hidden under the display would leave it black.
+screen_not_black() {
+  local share
+  share=$(xwd -root -silent | convert xwd:- -fill white +opaque black -format '%[fx:mean]' info:) ||
+    return 1
+  awk -v share="$share" 'BEGIN { exit !(share > 0.01) }'
+}
 
 case $check in
   picture | whole-ramp)
@@ -131,7 +139,7 @@ case $check in
       fail "no box captioned \"DirectX ERROR\" within 30 s"
     waits_for 5 box_says 'DirectDraw initialization failed with error code [0-9A-F]\{8\}\\n"' ||
       fail "the box does not say \"DirectDraw initialization failed with error code XXXXXXXX\""
-    sleep 1
+    waits_for 5 screen_not_black || fail "the box is not to be seen: the screen is black"
     kill -0 "$program_pid" 2>/dev/null || fail "quillmere.exe ended with the box still open"
     xdotool key Return
     ends_with 1 5
@@ -140,7 +148,7 @@ case $check in
     ;;
   missing-image | cut-image)
     waits_for 30 box_says 'Cannot read BUMPMAP.PCX' || fail "no box naming BUMPMAP.PCX within 30 s"
-    sleep 1
+    waits_for 5 screen_not_black || fail "the box is not to be seen: the screen is black"
     kill -0 "$program_pid" 2>/dev/null || fail "quillmere.exe ended with the box still open"
     xdotool key Return
     ends_with 1 5
