@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds quillmere.exe with the windows preset and packs quillmere-windows.zip, then checks
 # what a Windows user gets: the exe is a 64-bit GUI program that needs no DLL beyond Windows'
-# own, and the zip holds the exe and its two images.
+# own, and the zip holds the exe and its two images. Also builds the tests' Windows helper.
 #
 # Usage: build_windows_program.sh SOURCE_DIR WERROR(ON|OFF)
 set -euo pipefail
@@ -33,6 +33,11 @@ for dll in $dlls; do
     *) fail "quillmere.exe needs $dll, which Windows does not have" ;;
   esac
 done
+
+# The tests' own Windows helper, kept out of the folder a user gets.
+mkdir -p build/windows/test-tools
+x86_64-w64-mingw32-g++ -std=c++20 -Wall -Wextra -Werror -O1 -static -mwindows \
+  -o build/windows/test-tools/bring_to_front.exe tests/windows/bring_to_front.cpp
 
 listing=$(cmake -E tar tf build/windows/quillmere-windows.zip | LC_ALL=C sort | tr "\n" " ")
 [[ "$listing" == "BUMPMAP.PCX bump.pcx quillmere.exe " ]] ||

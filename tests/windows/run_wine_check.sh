@@ -6,6 +6,8 @@
 #                  frames quillmere-capture computes, moving on; the window is titled
 #                  "Quillmere"; Esc ends it with exit code 0 within 2 s.
 #   whole-ramp     the same with images whose frames use all 256 entries, 0 and 255 included.
+#   lost-and-back  the same, after another program has taken the front and quillmere.exe has
+#                  been brought back: the pages lost meanwhile come back and the frames go on.
 #   setup-failure  a 1280 x 1024 screen, whose mode Wine cannot change: a box captioned
 #                  "DirectX ERROR" says "DirectDraw initialization failed with error code
 #                  XXXXXXXX"; once it is closed the exit code is 1.
@@ -122,17 +124,35 @@ screen_not_black() {
   awk -v share="$share" 'BEGIN { exit !(share > 0.01) }'
 }
 
+# The program's window covers the whole 640 x 480 screen.
+window_in_front() { xwininfo -root -tree 2>/dev/null | grep -qE '"Quillmere": \(.*\)  640x480\+0\+0'; }
+window_minimised() {
+  xwininfo -root -tree 2>/dev/null | grep '"Quillmere": (' | grep -qvE '640x480\+0\+0'
+}
+
 case $check in
-  picture | whole-ramp)
+  picture | whole-ramp | lost-and-back)
     waits_for 30 window_titled Quillmere || fail "no window titled \"Quillmere\" within 30 s"
     options=""
     [[ "$check" == whole-ramp ]] && options=--whole-ramp
     shows_frames "$work/run" "$options" ||
       fail "the screen never showed two different frames of the effect, exact to the pixel"
+    if [[ "$check" == lost-and-back ]]; then
+      (cd "$work/run" && exec wine notepad >/dev/null 2>&1) &
+      waits_for 30 window_minimised || fail "quillmere.exe kept the front when notepad started"
+      sleep 0.5
+      wine "$exe_dir/../test-tools/bring_to_front.exe" Quillmere ||
+        fail "quillmere.exe could not be brought back to the front"
+      waits_for 10 window_in_front || fail "quillmere.exe did not cover the screen again"
+      shows_frames "$work/run" "" ||
+        fail "once back in front, the screen never showed the effect's frames again"
+    fi
     xdotool key Escape
     ends_with 0 2
+    again=""
+    [[ "$check" == lost-and-back ]] && again=", and again once brought back to the front"
     echo "PASS: titled \"Quillmere\", the effect's own frames${options:+ through the whole ramp}," \
-      "moving on; Esc ends it with exit code 0"
+      "moving on${again}; Esc ends it with exit code 0"
     ;;
   setup-failure)
     waits_for 30 window_titled "DirectX ERROR" ||
