@@ -1,7 +1,7 @@
 // The program's window, its procedure and the start-up sequence that WinMain runs.
 #pragma once
 
-#include "standin/windows.h"
+#include <windows.h>
 
 // Non-zero while the program is the active application; set from WM_ACTIVATEAPP.
 extern BOOL appActive;

@@ -74,7 +74,8 @@ void ApplyLightingPalette() {
   }
   BuildLightingPalette(reinterpret_cast<PaletteEntry*>(table));
   if (theDisplay.directDraw != nullptr) {
-    theDisplay.directDraw->CreatePalette(DDPCAPS_8BIT, table, &theDisplay.palette, nullptr);
+    theDisplay.directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, table,
+                                         &theDisplay.palette, nullptr);
   }
   if (theDisplay.palette != nullptr && theDisplay.primary != nullptr) {
     theDisplay.primary->SetPalette(theDisplay.palette);

@@ -2,8 +2,8 @@
 // chain, the lighting palette, and the frames presented through it.
 #pragma once
 
-#include "standin/ddraw.h"
-#include "standin/windows.h"
+#include <ddraw.h>
+#include <windows.h>
 
 // The DirectDraw objects; one for the process, all null until InitDisplay.
 struct DisplayDevice {

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "standin/ddraw.h"
-#include "standin/windows.h"
+#include <ddraw.h>
+#include <windows.h>
 
 namespace {
 

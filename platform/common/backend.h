@@ -1,62 +1,59 @@
-// The seam between the stand-in's shared window layer and its two backends (SDL2 and the
-// scripted double). The shared layer (platform/common) implements the window, message, timer,
-// memory and text calls of standin/windows.h once; it asks the backend linked into the program
-// for everything that differs: the clock, waiting for events, the desktop, the pointer, message
-// boxes, and a chance to record and answer each call. DirectDrawCreate and the DirectDraw
-// objects are the backend's own.
+// The seam under the stand-in: what a backend (SDL2, the browser, the scripted double) gives the
+// shared layer, which implements every Windows and DirectDraw call once on top of it. A backend
+// defines each of these functions exactly once and speaks neither Windows' rules nor DirectDraw's.
+// Single-threaded: everything is called on the program's one thread. (Since it was first written:
+// PagePitch added.)
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
+#include <ddraw.h>
+#include <windows.h>
 
-#include "standin/windows.h"
+#include <cstdint>
 
 namespace standin {
 
-// One platform call as the scripted double records it: its name and its arguments, each as an
-// integer (handles and pointers by address) or, for texts, the text itself.
-struct Call {
-  std::string name;
-  std::vector<std::intptr_t> args;
-  std::vector<std::string> texts;
+// The one display mode the stand-in offers: width x height pixels, 8 bits a pixel.
+inline constexpr int kModeWidth = 640;
+inline constexpr int kModeHeight = 480;
+inline constexpr int kModeBitsPerPixel = 8;
+
+struct DesktopExtent {
+  int width;
+  int height;
 };
+// The desktop's size in pixels; 0 x 0 when there is no display (the backend says why on stderr).
+DesktopExtent DesktopSize();
 
-class Backend {
- public:
-  virtual ~Backend() = default;
+// Bytes from one row of a page to the next that the screen wants, at least kModeWidth.
+int PagePitch();
+// Opens the full-screen screen for a kModeWidth x kModeHeight page, all black, in front; its
+// events become messages for `owner`. False when it cannot (why, on stderr). True if open.
+bool OpenScreen(HWND owner);
+// Closes the screen and gives the desktop back; nothing if none is open.
+void CloseScreen();
 
-  // Called on entry to every stand-in call with what it was given. A value means "answer
-  // this instead" (the call then does nothing else); nullopt lets the call do its work.
-  // The SDL2 backend answers nothing; the scripted double records and answers from its script.
-  // GetStartupInfoA is the one exception: it always fills the record, and an answer is taken as
-  // the show state the process was started with (STARTF_USESHOWWINDOW set).
-  virtual std::optional<std::intptr_t> Intercept(const Call& call) = 0;
+// The 256 colours pages are shown in from now on (null: none, all black); the page on the screen
+// is shown again in them. The entries are copied.
+void SetColours(const PALETTEENTRY* entries);
+// Shows `pixels` (kModeWidth x kModeHeight indices, rows `pitch` bytes apart; null: black). The
+// memory stays valid and unchanged until the next ShowPage or CloseScreen, to draw it again.
+void ShowPage(const std::uint8_t* pixels, int pitch);
 
-  // Microseconds on the backend's clock: real time, or the scripted double's virtual clock.
-  virtual std::uint64_t NowUs() = 0;
-  // Returns once NowUs() >= deadlineUs or once the backend has queued messages (through
-  // PostMessageA), whichever is first. deadlineUs is UINT64_MAX when no timer is running.
-  virtual void WaitUntil(std::uint64_t deadlineUs) = 0;
+// How many times the screen's pages were lost (focus lost, minimised) since the process began.
+// The shared layer counts every surface lost from each rise until a Restore succeeds.
+std::uint32_t PageLosses();
+// Whether lost pages can be had back now (the screen is in front again, not minimised).
+bool CanRestorePages();
 
-  // The desktop's size in pixels (SM_CXSCREEN, SM_CYSCREEN); 0 when there is no display.
-  virtual int DesktopWidth() = 0;
-  virtual int DesktopHeight() = 0;
+// Microseconds on the backend's clock: monotonic real time, or a virtual clock.
+std::uint64_t NowUs();
+// Returns once NowUs() >= deadlineUs or once the backend has posted messages (PostMessageA) from
+// its events, whichever is first. deadlineUs is UINT64_MAX when no timer is running.
+void WaitUntil(std::uint64_t deadlineUs);
 
-  // A window was created, shown or destroyed; the backend keeps its own resources for it.
-  virtual void WindowCreated(HWND window) = 0;
-  virtual void WindowShown(HWND window, int showState) = 0;
-  virtual void WindowDestroyed(HWND window) = 0;
-
-  // The pointer over the program's window: null hides it.
-  virtual void CursorChanged(HCURSOR cursor) = 0;
-
-  // Shows a message box and returns once the user has closed it.
-  virtual void ShowMessageBox(HWND owner, const char* text, const char* caption) = 0;
-};
-
-// The backend linked into the program; each backend defines this once.
-Backend& TheBackend();
+// The pointer over the screen: shown or hidden. Kept while no screen is open.
+void ShowPointer(bool shown);
+// Shows a message box with one OK button and returns once the user has closed it.
+void ShowMessageBox(HWND owner, const char* text, const char* caption);
 
 }  // namespace standin

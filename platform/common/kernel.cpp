@@ -2,20 +2,22 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/intercept.h"
-#include "common/window_layer.h"
-#include "standin/windows.h"
+#include <windows.h>
+#include "common/call_hook.h"
+#include "common/shared_layer.h"
 
 namespace {
 
 // The program's one module; only its address is ever used.
 char theModule;
 int liveLocalBlocks = 0;
+// Nothing here starts a process with a show state unless a test says it did.
+int startupShowState = -1;
 
 }  // namespace
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
-  if (auto answer = standin::InterceptCall("GetModuleHandleA", {standin::Arg(moduleName)})) {
+  if (auto answer = standin::HookCall("GetModuleHandleA", {standin::Arg(moduleName)})) {
     return reinterpret_cast<HMODULE>(*answer);
   }
   // Only the program's own module is known.
@@ -23,23 +25,16 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
 }
 
 void WINAPI GetStartupInfoA(STARTUPINFOA* info) {
-  const auto answer = standin::InterceptCall("GetStartupInfoA", {standin::Arg(info)});
-  if (info == nullptr) {
+  if (standin::HookCall("GetStartupInfoA", {standin::Arg(info)}) || info == nullptr) {
     return;
   }
   info->cb = sizeof(STARTUPINFOA);
-  info->dwFlags = 0;
-  info->wShowWindow = 0;
-  // Nothing here starts a process with a show state; a backend's answer is taken as one.
-  if (answer) {
-    info->dwFlags = STARTF_USESHOWWINDOW;
-    info->wShowWindow = static_cast<WORD>(*answer);
-  }
+  info->dwFlags = startupShowState >= 0 ? STARTF_USESHOWWINDOW : 0;
+  info->wShowWindow = static_cast<WORD>(startupShowState >= 0 ? startupShowState : 0);
 }
 
 HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
-  if (auto answer =
-          standin::InterceptCall("LocalAlloc", {standin::Arg(flags), standin::Arg(bytes)})) {
+  if (auto answer = standin::HookCall("LocalAlloc", {standin::Arg(flags), standin::Arg(bytes)})) {
     return reinterpret_cast<HLOCAL>(*answer);
   }
   void* block = std::malloc(bytes == 0 ? 1 : bytes);
@@ -54,7 +49,7 @@ HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
 }
 
 HLOCAL WINAPI LocalFree(HLOCAL block) {
-  if (auto answer = standin::InterceptCall("LocalFree", {standin::Arg(block)})) {
+  if (auto answer = standin::HookCall("LocalFree", {standin::Arg(block)})) {
     return reinterpret_cast<HLOCAL>(*answer);
   }
   if (block != nullptr) {
@@ -68,6 +63,14 @@ namespace standin {
 
 int LiveLocalBlocks() {
   return liveLocalBlocks;
+}
+
+void SetStartupShowState(int showState) {
+  startupShowState = showState;
+}
+
+void ResetKernel() {
+  startupShowState = -1;
 }
 
 }  // namespace standin

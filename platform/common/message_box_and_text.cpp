@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include <windows.h>
 #include "common/backend.h"
-#include "common/intercept.h"
-#include "standin/windows.h"
+#include "common/call_hook.h"
 
 namespace {
 
@@ -188,18 +188,18 @@ int FormatText(char* buffer, const char* format, va_list& args) {
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   using standin::Arg;
-  if (auto answer = standin::InterceptCall(
+  if (auto answer = standin::HookCall(
           "MessageBoxA", {Arg(owner), Arg(text), Arg(caption), Arg(type)}, {text, caption})) {
     return static_cast<int>(*answer);
   }
   // Only MB_OK is offered, so the box always closes with its OK button.
-  standin::TheBackend().ShowMessageBox(owner, text ? text : "", caption ? caption : "Error");
+  standin::ShowMessageBox(owner, text ? text : "", caption ? caption : "Error");
   return IDOK;
 }
 
 int wsprintfA(LPSTR buffer, LPCSTR format, ...) {
-  if (auto answer = standin::InterceptCall(
-          "wsprintfA", {standin::Arg(buffer), standin::Arg(format)}, {format})) {
+  if (auto answer =
+          standin::HookCall("wsprintfA", {standin::Arg(buffer), standin::Arg(format)}, {format})) {
     return static_cast<int>(*answer);
   }
   if (buffer == nullptr || format == nullptr) {

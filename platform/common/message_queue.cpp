@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include <windows.h>
 #include "common/backend.h"
-#include "common/intercept.h"
-#include "common/window_layer_internal.h"
-#include "standin/windows.h"
+#include "common/call_hook.h"
+#include "common/layer_internal.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int quitCode = 0;
 std::vector<Timer> timers;
 
 DWORD MessageTime() {
-  return static_cast<DWORD>(standin::TheBackend().NowUs() / 1000);
+  return static_cast<DWORD>(standin::NowUs() / 1000);
 }
 
 bool TakePosted(MSG& message) {
@@ -102,8 +102,8 @@ void ResetMessageQueue() {
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   using standin::Arg;
-  if (auto answer = standin::InterceptCall("PostMessageA",
-                                           {Arg(window), Arg(message), Arg(wParam), Arg(lParam)})) {
+  if (auto answer = standin::HookCall("PostMessageA",
+                                      {Arg(window), Arg(message), Arg(wParam), Arg(lParam)})) {
     return static_cast<BOOL>(*answer);
   }
   if (standin::FindWindow(window) == nullptr || postedCount == kQueueCapacity) {
@@ -116,7 +116,7 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 void WINAPI PostQuitMessage(int exitCode) {
-  if (standin::InterceptCall("PostQuitMessage", {standin::Arg(exitCode)})) {
+  if (standin::HookCall("PostQuitMessage", {standin::Arg(exitCode)})) {
     return;
   }
   // Like the platform, a flag rather than a queued message: it cannot be lost to a full queue.
@@ -126,12 +126,11 @@ void WINAPI PostQuitMessage(int exitCode) {
 
 BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
   using standin::Arg;
-  if (auto answer = standin::InterceptCall(
+  if (auto answer = standin::HookCall(
           "GetMessageA", {Arg(message), Arg(window), Arg(filterMin), Arg(filterMax)})) {
     return static_cast<BOOL>(*answer);
   }
   // Only the form the shell uses is served: every window of the thread, every message.
-  standin::Backend& backend = standin::TheBackend();
   for (;;) {
     if (TakePosted(*message)) {
       return TRUE;
@@ -141,7 +140,7 @@ BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterM
       *message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0, MessageTime(), POINT{}};
       return FALSE;
     }
-    const std::uint64_t nowUs = backend.NowUs();
+    const std::uint64_t nowUs = standin::NowUs();
     if (Timer* timer = DueTimer(nowUs)) {
       // The next tick stays on the schedule; periods missed while the program was busy are
       // skipped, not made up in a burst.
@@ -151,12 +150,12 @@ BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterM
                      MessageTime(), POINT{}};
       return TRUE;
     }
-    backend.WaitUntil(NextDueUs());
+    standin::WaitUntil(NextDueUs());
   }
 }
 
 BOOL WINAPI TranslateMessage(const MSG* message) {
-  if (auto answer = standin::InterceptCall("TranslateMessage", {standin::Arg(message)})) {
+  if (auto answer = standin::HookCall("TranslateMessage", {standin::Arg(message)})) {
     return static_cast<BOOL>(*answer);
   }
   // No character messages are made: the program reads only WM_KEYDOWN.
@@ -164,7 +163,7 @@ BOOL WINAPI TranslateMessage(const MSG* message) {
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* message) {
-  if (auto answer = standin::InterceptCall("DispatchMessageA", {standin::Arg(message)})) {
+  if (auto answer = standin::HookCall("DispatchMessageA", {standin::Arg(message)})) {
     return static_cast<LRESULT>(*answer);
   }
   const standin::WindowRecord* record = message ? standin::FindWindow(message->hwnd) : nullptr;
@@ -183,8 +182,8 @@ LRESULT WINAPI DispatchMessageA(const MSG* message) {
 
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC callback) {
   using standin::Arg;
-  if (auto answer = standin::InterceptCall("SetTimer",
-                                           {Arg(window), Arg(id), Arg(elapseMs), Arg(callback)})) {
+  if (auto answer =
+          standin::HookCall("SetTimer", {Arg(window), Arg(id), Arg(elapseMs), Arg(callback)})) {
     return static_cast<UINT_PTR>(*answer);
   }
   // Timers of the thread itself (no window) are not supported.
@@ -196,12 +195,12 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC call
     return timer.window == window && timer.id == id;
   });
   const std::uint64_t periodUs = std::max<std::uint64_t>(kShortestPeriodUs, elapseMs * 1000ull);
-  timers.push_back({window, id, callback, periodUs, standin::TheBackend().NowUs() + periodUs});
+  timers.push_back({window, id, callback, periodUs, standin::NowUs() + periodUs});
   return id != 0 ? id : 1;
 }
 
 BOOL WINAPI KillTimer(HWND window, UINT_PTR id) {
-  if (auto answer = standin::InterceptCall("KillTimer", {standin::Arg(window), standin::Arg(id)})) {
+  if (auto answer = standin::HookCall("KillTimer", {standin::Arg(window), standin::Arg(id)})) {
     return static_cast<BOOL>(*answer);
   }
   const auto removed = std::erase_if(timers, [window, id](const Timer& timer) {

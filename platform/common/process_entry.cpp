@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "standin/windows.h"
+#include <windows.h>
 
 namespace standin {
 

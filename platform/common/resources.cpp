@@ -1,8 +1,8 @@
 // Built-in icons and cursors, the pointer and the desktop's size.
+#include <windows.h>
 #include "common/backend.h"
-#include "common/intercept.h"
-#include "common/window_layer_internal.h"
-#include "standin/windows.h"
+#include "common/call_hook.h"
+#include "common/layer_internal.h"
 
 namespace {
 
@@ -21,11 +21,14 @@ void ResetResources() {
   currentCursor = nullptr;
 }
 
+HCURSOR CurrentCursor() {
+  return currentCursor;
+}
+
 }  // namespace standin
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
-  if (auto answer =
-          standin::InterceptCall("LoadIconA", {standin::Arg(instance), standin::Arg(name)})) {
+  if (auto answer = standin::HookCall("LoadIconA", {standin::Arg(instance), standin::Arg(name)})) {
     return reinterpret_cast<HICON>(*answer);
   }
   return name == IDI_APPLICATION ? reinterpret_cast<HICON>(&builtinIcon) : nullptr;
@@ -33,7 +36,7 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
   if (auto answer =
-          standin::InterceptCall("LoadCursorA", {standin::Arg(instance), standin::Arg(name)})) {
+          standin::HookCall("LoadCursorA", {standin::Arg(instance), standin::Arg(name)})) {
     return reinterpret_cast<HCURSOR>(*answer);
   }
   return instance == nullptr && name == IDC_ARROW ? reinterpret_cast<HCURSOR>(&builtinCursor)
@@ -41,24 +44,24 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
 }
 
 HCURSOR WINAPI SetCursor(HCURSOR cursor) {
-  if (auto answer = standin::InterceptCall("SetCursor", {standin::Arg(cursor)})) {
+  if (auto answer = standin::HookCall("SetCursor", {standin::Arg(cursor)})) {
     return reinterpret_cast<HCURSOR>(*answer);
   }
   const HCURSOR before = currentCursor;
   currentCursor = cursor;
-  standin::TheBackend().CursorChanged(cursor);
+  standin::ShowPointer(cursor != nullptr);
   return before;
 }
 
 int WINAPI GetSystemMetrics(int index) {
-  if (auto answer = standin::InterceptCall("GetSystemMetrics", {standin::Arg(index)})) {
+  if (auto answer = standin::HookCall("GetSystemMetrics", {standin::Arg(index)})) {
     return static_cast<int>(*answer);
   }
   switch (index) {
     case SM_CXSCREEN:
-      return standin::TheBackend().DesktopWidth();
+      return standin::DesktopSize().width;
     case SM_CYSCREEN:
-      return standin::TheBackend().DesktopHeight();
+      return standin::DesktopSize().height;
     default:
       return 0;
   }

@@ -3,11 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "common/backend.h"
-#include "common/intercept.h"
-#include "common/window_layer.h"
-#include "common/window_layer_internal.h"
-#include "standin/windows.h"
+#include <windows.h>
+#include "common/call_hook.h"
+#include "common/layer_internal.h"
+#include "common/shared_layer.h"
 
 namespace {
 
@@ -59,10 +58,30 @@ void ResetWindows() {
   windows.clear();
 }
 
-void ResetWindowLayer() {
+const char* WindowTitle(HWND window) {
+  const WindowRecord* record = FindWindow(window);
+  return record != nullptr ? record->title.c_str() : "";
+}
+
+const char* WindowClassName(HWND window) {
+  const WindowRecord* record = FindWindow(window);
+  return record != nullptr ? record->className.c_str() : "";
+}
+
+int LiveWindows() {
+  return static_cast<int>(windows.size());
+}
+
+HWND NewestWindow() {
+  return windows.empty() ? nullptr : HandleOf(windows.back().get());
+}
+
+void ResetSharedLayer() {
+  ResetDirectDraw();
   ResetWindows();
   ResetMessageQueue();
   ResetResources();
+  ResetKernel();
 }
 
 }  // namespace standin
@@ -71,7 +90,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
   const bool named = windowClass != nullptr && IsText(windowClass->lpszClassName);
   using standin::Arg;
   const WNDCLASSA given = windowClass != nullptr ? *windowClass : WNDCLASSA{};
-  if (auto answer = standin::InterceptCall(
+  if (auto answer = standin::HookCall(
           "RegisterClassA",
           {Arg(given.style), Arg(given.lpfnWndProc), Arg(given.cbClsExtra), Arg(given.cbWndExtra),
            Arg(given.hInstance), Arg(given.hIcon), Arg(given.hCursor), Arg(given.hbrBackground)},
@@ -91,7 +110,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
   using standin::Arg;
-  if (auto answer = standin::InterceptCall(
+  if (auto answer = standin::HookCall(
           "CreateWindowExA",
           {Arg(exStyle), Arg(className), Arg(windowName), Arg(style), Arg(x), Arg(y), Arg(width),
            Arg(height), Arg(parent), Arg(menu), Arg(instance), Arg(param)},
@@ -105,8 +124,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   windows.push_back(std::make_unique<standin::WindowRecord>());
   standin::WindowRecord* record = windows.back().get();
   record->procedure = windowClass->procedure;
+  record->title = IsText(windowName) ? windowName : "";
+  record->className = windowClass->name;
   const HWND window = HandleOf(record);
-  standin::TheBackend().WindowCreated(window);
   // No CREATESTRUCT is made: lParam is 0. A window that answers -1 is not created.
   if (record->procedure(window, WM_CREATE, 0, 0) == -1) {
     DestroyWindow(window);
@@ -116,7 +136,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
 }
 
 BOOL WINAPI DestroyWindow(HWND window) {
-  if (auto answer = standin::InterceptCall("DestroyWindow", {standin::Arg(window)})) {
+  if (auto answer = standin::HookCall("DestroyWindow", {standin::Arg(window)})) {
     return static_cast<BOOL>(*answer);
   }
   standin::WindowRecord* record = standin::FindWindow(window);
@@ -127,14 +147,14 @@ BOOL WINAPI DestroyWindow(HWND window) {
   standin::KillTimersOf(window);
   record->procedure(window, WM_DESTROY, 0, 0);
   standin::DropMessagesFor(window);
-  standin::TheBackend().WindowDestroyed(window);
+  standin::DisplayWindowGone(window);
   std::erase_if(windows, [record](const auto& each) { return each.get() == record; });
   return TRUE;
 }
 
 BOOL WINAPI ShowWindow(HWND window, int showState) {
   if (auto answer =
-          standin::InterceptCall("ShowWindow", {standin::Arg(window), standin::Arg(showState)})) {
+          standin::HookCall("ShowWindow", {standin::Arg(window), standin::Arg(showState)})) {
     return static_cast<BOOL>(*answer);
   }
   standin::WindowRecord* record = standin::FindWindow(window);
@@ -143,12 +163,11 @@ BOOL WINAPI ShowWindow(HWND window, int showState) {
   }
   const bool wasVisible = record->visible;
   record->visible = showState != SW_HIDE;
-  standin::TheBackend().WindowShown(window, showState);
   return wasVisible ? TRUE : FALSE;
 }
 
 BOOL WINAPI UpdateWindow(HWND window) {
-  if (auto answer = standin::InterceptCall("UpdateWindow", {standin::Arg(window)})) {
+  if (auto answer = standin::HookCall("UpdateWindow", {standin::Arg(window)})) {
     return static_cast<BOOL>(*answer);
   }
   // Nothing is painted through the window: the display draws the whole screen.
@@ -157,8 +176,8 @@ BOOL WINAPI UpdateWindow(HWND window) {
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   using standin::Arg;
-  if (auto answer = standin::InterceptCall("DefWindowProcA",
-                                           {Arg(window), Arg(message), Arg(wParam), Arg(lParam)})) {
+  if (auto answer = standin::HookCall("DefWindowProcA",
+                                      {Arg(window), Arg(message), Arg(wParam), Arg(lParam)})) {
     return static_cast<LRESULT>(*answer);
   }
   if (message == WM_CLOSE) {

@@ -1,5 +1,5 @@
-// The scripted double's window side: the call record, the script, the virtual clock and the
-// scheduled messages.
+// The scripted double: the seam's functions over a virtual screen and a virtual clock, and the
+// call hook that records each call and answers it from the script.
 #include "scripted/scripted_backend.h"
 
 #include <algorithm>
@@ -7,15 +7,13 @@
 #include <string_view>
 
 #include "common/backend.h"
-#include "common/window_layer.h"
-#include "scripted/scripted_internal.h"
+#include "common/call_hook.h"
 
 namespace scripted {
 namespace {
 
 constexpr LONG kDefaultPitch = 640;
-constexpr int kDefaultDesktopWidth = 1920;
-constexpr int kDefaultDesktopHeight = 1080;
+constexpr standin::DesktopExtent kDesktop{1920, 1080};
 constexpr std::uint64_t kDefaultTimeLimitUs = Ms(60'000);
 
 struct Rule {
@@ -28,223 +26,197 @@ struct Rule {
 
 struct ScheduledEvent {
   std::uint64_t atUs;
-  bool losesSurfaces;  // otherwise a message for the program's window
+  bool losesPages;  // otherwise a message for the program's window
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
 };
 
-class ScriptedBackend final : public standin::Backend {
- public:
-  std::optional<std::intptr_t> Intercept(const standin::Call& call) override {
-    if (quiet_) {
-      return std::nullopt;  // the double's own deliveries are neither recorded nor answered
-    }
-    if (keepRecords_) {
-      calls_.push_back({call.name, call.args, call.texts, clockUs_});
-    }
-    return AnswerFor(call.name);
-  }
+struct Double {
+  // Settings.
+  std::uint64_t timeLimitUs = kDefaultTimeLimitUs;
+  LONG pitch = kDefaultPitch;
+  bool keepRecords = true;
+  std::function<void(const std::uint8_t* page, LONG pitch)> flipHook;
 
-  std::uint64_t NowUs() override { return clockUs_; }
+  // The virtual clock and what is due on it.
+  std::uint64_t clockUs = 0;
+  std::vector<ScheduledEvent> events;
 
-  void WaitUntil(std::uint64_t deadlineUs) override {
-    if (!events_.empty() && events_.front().atUs <= deadlineUs) {
-      clockUs_ = std::max(clockUs_, events_.front().atUs);
-      DeliverDue();
-      return;
-    }
-    if (deadlineUs >= timeLimitUs_) {
-      clockUs_ = std::max(clockUs_, timeLimitUs_);
-      quiet_ = true;
-      PostQuitMessage(kOutOfScriptExitCode);
-      quiet_ = false;
-      return;
-    }
-    clockUs_ = std::max(clockUs_, deadlineUs);
-  }
+  // The virtual screen.
+  bool screenOpen = false;
+  bool pointerShown = false;
+  bool hasColours = false;
+  std::array<PALETTEENTRY, 256> colours{};
+  std::uint32_t pageLosses = 0;
 
-  int DesktopWidth() override { return desktopWidth_; }
-  int DesktopHeight() override { return desktopHeight_; }
-
-  void WindowCreated(HWND window) override { windows_.push_back(window); }
-  void WindowShown(HWND, int) override {}
-  void WindowDestroyed(HWND window) override { std::erase(windows_, window); }
-
-  void CursorChanged(HCURSOR cursor) override { cursor_ = cursor; }
-
-  void ShowMessageBox(HWND owner, const char* text, const char* caption) override {
-    boxes_.push_back({owner, text, caption});
-  }
-
-  std::optional<std::intptr_t> Record(const char* name, std::initializer_list<std::intptr_t> args) {
-    if (keepRecords_) {
-      calls_.push_back({name, std::vector<std::intptr_t>(args), {}, clockUs_});
-    }
-    return AnswerFor(name);
-  }
-
-  // The calls named `name` since Reset, recorded or not.
-  int Count(std::string_view name) const {
-    const auto counted = counts_.find(name);
-    return counted == counts_.end() ? 0 : counted->second;
-  }
-
-  void Reset() {
-    calls_.clear();
-    rules_.clear();
-    counts_.clear();
-    events_.clear();
-    boxes_.clear();
-    windows_.clear();
-    clockUs_ = 0;
-    timeLimitUs_ = kDefaultTimeLimitUs;
-    desktopWidth_ = kDefaultDesktopWidth;
-    desktopHeight_ = kDefaultDesktopHeight;
-    pitch_ = kDefaultPitch;
-    cursor_ = nullptr;
-    surfacesLost_ = false;
-    keepRecords_ = true;
-  }
-
-  void AddRule(const std::string& name, std::intptr_t value, int first, int last, int period) {
-    rules_.push_back({name, value, first, last, period});
-  }
-
-  void Schedule(ScheduledEvent event) {
-    // After every event at the same time, so events keep the order they were scheduled in.
-    const auto place = std::upper_bound(
-        events_.begin(), events_.end(), event.atUs,
-        [](std::uint64_t atUs, const ScheduledEvent& each) { return atUs < each.atUs; });
-    events_.insert(place, event);
-  }
-
-  void Advance(std::uint64_t us) {
-    clockUs_ += us;
-    DeliverDue();
-  }
-
-  // The double's state, read and set by the test-facing calls below.
-  std::uint64_t timeLimitUs_ = kDefaultTimeLimitUs;
-  int desktopWidth_ = kDefaultDesktopWidth;
-  int desktopHeight_ = kDefaultDesktopHeight;
-  LONG pitch_ = kDefaultPitch;
-  HCURSOR cursor_ = nullptr;
-  bool surfacesLost_ = false;
-  bool keepRecords_ = true;
-  std::uint64_t clockUs_ = 0;
-  std::vector<RecordedCall> calls_;
-  std::vector<ShownMessageBox> boxes_;
-  std::vector<HWND> windows_;
-
- private:
-  // Looked up by view, so a call allocates only the first time its name is met.
-  std::optional<std::intptr_t> AnswerFor(std::string_view name) {
-    auto counted = counts_.find(name);
-    if (counted == counts_.end()) {
-      counted = counts_.emplace(std::string(name), 0).first;
-    }
-    const int number = ++counted->second;
-    for (auto rule = rules_.rbegin(); rule != rules_.rend(); ++rule) {
-      if (rule->name == name && Covers(*rule, number)) {
-        return rule->value;
-      }
-    }
-    return std::nullopt;
-  }
-
-  // Whether call number `number` falls in the rule's range or one of its repeats.
-  static bool Covers(const Rule& rule, int number) {
-    if (number < rule.first) {
-      return false;
-    }
-    if (rule.period == 0) {
-      return number <= rule.last;
-    }
-    return (number - rule.first) % rule.period <= rule.last - rule.first;
-  }
-
-  void DeliverDue() {
-    while (!events_.empty() && events_.front().atUs <= clockUs_) {
-      const ScheduledEvent event = events_.front();
-      events_.erase(events_.begin());
-      if (event.losesSurfaces) {
-        surfacesLost_ = true;
-      } else if (!windows_.empty()) {
-        quiet_ = true;
-        PostMessageA(windows_.back(), event.message, event.wParam, event.lParam);
-        quiet_ = false;
-      }
-    }
-  }
-
-  std::vector<Rule> rules_;
-  std::map<std::string, int, std::less<>> counts_;
-  std::vector<ScheduledEvent> events_;
-  bool quiet_ = false;
+  // The record and the script.
+  std::vector<RecordedCall> calls;
+  std::vector<Rule> rules;
+  std::map<std::string, int, std::less<>> counts;  // by view: a name allocates once
+  std::vector<PresentedPage> pages;
+  std::vector<ShownMessageBox> boxes;
+  DDSURFACEDESC lastSurfaceDescription{};
+  bool quiet = false;  // the double's own deliveries are neither recorded nor answered
 };
 
-ScriptedBackend& Double() {
-  static ScriptedBackend backend;
-  return backend;
+Double& The() {
+  static Double state;
+  return state;
 }
+
+// Whether call number `number` falls in the rule's range or one of its repeats.
+bool Covers(const Rule& rule, int number) {
+  if (number < rule.first) {
+    return false;
+  }
+  if (rule.period == 0) {
+    return number <= rule.last;
+  }
+  return (number - rule.first) % rule.period <= rule.last - rule.first;
+}
+
+std::optional<std::intptr_t> AnswerFor(std::string_view name) {
+  Double& d = The();
+  auto counted = d.counts.find(name);
+  if (counted == d.counts.end()) {
+    counted = d.counts.emplace(std::string(name), 0).first;
+  }
+  const int number = ++counted->second;
+  for (auto rule = d.rules.rbegin(); rule != d.rules.rend(); ++rule) {
+    if (rule->name == name && Covers(*rule, number)) {
+      return rule->value;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::intptr_t> OnCall(const standin::Call& call) {
+  Double& d = The();
+  if (d.quiet) {
+    return std::nullopt;
+  }
+  if (call.name == "DirectDraw::CreateSurface" && call.args.size() == 6 && call.args[5] != 0) {
+    d.lastSurfaceDescription = *reinterpret_cast<const DDSURFACEDESC*>(call.args[5]);
+  }
+  if (d.keepRecords) {
+    d.calls.push_back({call.name, call.args, call.texts, d.clockUs});
+  }
+  return AnswerFor(call.name);
+}
+
+// Delivered by the double itself, so neither recorded nor answered.
+template <typename Delivery>
+void Quietly(Delivery delivery) {
+  The().quiet = true;
+  delivery();
+  The().quiet = false;
+}
+
+void DeliverDue() {
+  Double& d = The();
+  while (!d.events.empty() && d.events.front().atUs <= d.clockUs) {
+    const ScheduledEvent event = d.events.front();
+    d.events.erase(d.events.begin());
+    if (event.losesPages) {
+      ++d.pageLosses;
+    } else if (const HWND window = standin::NewestWindow()) {
+      Quietly([&] { PostMessageA(window, event.message, event.wParam, event.lParam); });
+    }
+  }
+}
+
+void KeepPage(const std::uint8_t* pixels, int pitch) {
+  Double& d = The();
+  PresentedPage shown{};
+  shown.pixels.resize(static_cast<std::size_t>(standin::kModeWidth) * standin::kModeHeight);
+  shown.paddingIntact = true;
+  for (int y = 0; y < standin::kModeHeight; ++y) {
+    const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * pitch;
+    std::copy_n(row, standin::kModeWidth, shown.pixels.begin() + y * standin::kModeWidth);
+    shown.paddingIntact = shown.paddingIntact &&
+                          std::all_of(row + standin::kModeWidth, row + pitch,
+                                      [](std::uint8_t byte) { return byte == kPagePaddingByte; });
+  }
+  shown.hasPalette = d.hasColours;
+  if (d.hasColours) {
+    shown.palette = d.colours;
+  }
+  shown.atUs = d.clockUs;
+  d.pages.push_back(std::move(shown));
+}
+
+// Linking the double installs its hook, Reset or not.
+const bool kHookInstalled = [] {
+  standin::InstallCallHook(OnCall);
+  return true;
+}();
 
 }  // namespace
 
 void Reset() {
-  detail::ResetDirectDraw();
-  standin::ResetWindowLayer();
-  Double().Reset();
+  standin::ResetSharedLayer();
+  The() = Double{};
+  standin::InstallCallHook(OnCall);
 }
 
 void KeepRecords(bool keep) {
-  Double().keepRecords_ = keep;
+  The().keepRecords = keep;
+}
+
+void OnFlip(std::function<void(const std::uint8_t* page, LONG pitch)> hook) {
+  The().flipHook = std::move(hook);
 }
 
 void Answer(const std::string& name, std::intptr_t value, int first, int last) {
-  Double().AddRule(name, value, first, last, 0);
+  The().rules.push_back({name, value, first, last, 0});
 }
 
 void AnswerEvery(int period, const std::string& name, std::intptr_t value, int first, int last) {
-  Double().AddRule(name, value, first, last, std::max(period, 1));
+  The().rules.push_back({name, value, first, last, std::max(period, 1)});
 }
 
 void ScheduleMessage(std::uint64_t atUs, UINT message, WPARAM wParam, LPARAM lParam) {
-  Double().Schedule({atUs, false, message, wParam, lParam});
+  // After every event at the same time, so events keep the order they were scheduled in.
+  auto& events = The().events;
+  const auto place =
+      std::upper_bound(events.begin(), events.end(), atUs,
+                       [](std::uint64_t at, const ScheduledEvent& each) { return at < each.atUs; });
+  events.insert(place, ScheduledEvent{atUs, false, message, wParam, lParam});
 }
 
 void ScheduleSurfaceLoss(std::uint64_t atUs) {
-  Double().Schedule({atUs, true, 0, 0, 0});
+  auto& events = The().events;
+  const auto place =
+      std::upper_bound(events.begin(), events.end(), atUs,
+                       [](std::uint64_t at, const ScheduledEvent& each) { return at < each.atUs; });
+  events.insert(place, ScheduledEvent{atUs, true, 0, 0, 0});
 }
 
 void AdvanceClock(std::uint64_t us) {
-  Double().Advance(us);
+  The().clockUs += us;
+  DeliverDue();
 }
 
 void SetTimeLimit(std::uint64_t atUs) {
-  Double().timeLimitUs_ = atUs;
+  The().timeLimitUs = atUs;
 }
 
 std::uint64_t NowUs() {
-  return Double().clockUs_;
+  return The().clockUs;
 }
 
 void SetPagePitch(LONG pitch) {
-  Double().pitch_ = std::max<LONG>(pitch, 640);
-}
-
-void SetDesktopSize(int width, int height) {
-  Double().desktopWidth_ = width;
-  Double().desktopHeight_ = height;
+  The().pitch = std::max<LONG>(pitch, standin::kModeWidth);
 }
 
 const std::vector<RecordedCall>& Calls() {
-  return Double().calls_;
+  return The().calls;
 }
 
 std::vector<RecordedCall> CallsNamed(const std::string& name) {
   std::vector<RecordedCall> named;
-  for (const RecordedCall& call : Double().calls_) {
+  for (const RecordedCall& call : The().calls) {
     if (call.name == name) {
       named.push_back(call);
     }
@@ -253,12 +225,14 @@ std::vector<RecordedCall> CallsNamed(const std::string& name) {
 }
 
 int CountCalls(const std::string& name) {
-  return Double().Count(name);
+  const auto& counts = The().counts;
+  const auto counted = counts.find(name);
+  return counted == counts.end() ? 0 : counted->second;
 }
 
 std::vector<std::string> CallNames(const std::vector<std::string>& skipped) {
   std::vector<std::string> names;
-  for (const RecordedCall& call : Double().calls_) {
+  for (const RecordedCall& call : The().calls) {
     if (std::find(skipped.begin(), skipped.end(), call.name) == skipped.end()) {
       names.push_back(call.name);
     }
@@ -266,65 +240,102 @@ std::vector<std::string> CallNames(const std::vector<std::string>& skipped) {
   return names;
 }
 
+const std::vector<PresentedPage>& PresentedPages() {
+  return The().pages;
+}
+
+const DDSURFACEDESC& LastSurfaceDescription() {
+  return The().lastSurfaceDescription;
+}
+
 const std::vector<ShownMessageBox>& MessageBoxes() {
-  return Double().boxes_;
+  return The().boxes;
 }
 
-int LiveObjects() {
-  return detail::LiveDirectDrawObjects();
+bool ScreenOpen() {
+  return The().screenOpen;
 }
 
-int ReleasedObjectUses() {
-  return detail::ReleasedDirectDrawUses();
+bool PointerShown() {
+  return The().pointerShown;
 }
 
-int LostSurfaceLocks() {
-  return detail::LostDirectDrawLocks();
-}
-
-int LiveWindows() {
-  return static_cast<int>(Double().windows_.size());
-}
-
-HCURSOR CurrentCursor() {
-  return Double().cursor_;
-}
-
-namespace detail {
-
-std::optional<std::intptr_t> RecordCall(const char* name,
-                                        std::initializer_list<std::intptr_t> args) {
-  return Double().Record(name, args);
-}
-
-bool KeepingRecords() {
-  return Double().keepRecords_;
-}
-
-bool SurfacesLost() {
-  return Double().surfacesLost_;
-}
-
-void SetSurfacesLost(bool lost) {
-  Double().surfacesLost_ = lost;
-}
-
-LONG PagePitch() {
-  return Double().pitch_;
-}
-
-bool IsLiveWindow(HWND window) {
-  const auto& windows = Double().windows_;
-  return std::find(windows.begin(), windows.end(), window) != windows.end();
-}
-
-}  // namespace detail
 }  // namespace scripted
 
+// The seam, over the virtual screen and clock.
 namespace standin {
 
-Backend& TheBackend() {
-  return scripted::Double();
+DesktopExtent DesktopSize() {
+  return scripted::kDesktop;
+}
+
+int PagePitch() {
+  return scripted::The().pitch;
+}
+
+bool OpenScreen(HWND) {
+  scripted::The().screenOpen = true;
+  return true;
+}
+
+void CloseScreen() {
+  scripted::The().screenOpen = false;
+}
+
+void SetColours(const PALETTEENTRY* entries) {
+  scripted::Double& d = scripted::The();
+  d.hasColours = entries != nullptr;
+  if (entries != nullptr) {
+    std::copy_n(entries, d.colours.size(), d.colours.begin());
+  }
+}
+
+void ShowPage(const std::uint8_t* pixels, int pitch) {
+  scripted::Double& d = scripted::The();
+  if (pixels == nullptr) {
+    return;  // black: nothing to keep
+  }
+  if (d.keepRecords) {
+    scripted::KeepPage(pixels, pitch);
+  }
+  if (d.flipHook) {
+    d.flipHook(pixels, pitch);
+  }
+}
+
+std::uint32_t PageLosses() {
+  return scripted::The().pageLosses;
+}
+
+bool CanRestorePages() {
+  return true;  // the virtual screen is always in front
+}
+
+std::uint64_t NowUs() {
+  return scripted::The().clockUs;
+}
+
+void WaitUntil(std::uint64_t deadlineUs) {
+  scripted::Double& d = scripted::The();
+  if (!d.events.empty() && d.events.front().atUs <= deadlineUs) {
+    d.clockUs = std::max(d.clockUs, d.events.front().atUs);
+    scripted::DeliverDue();
+    return;
+  }
+  if (deadlineUs >= d.timeLimitUs) {
+    d.clockUs = std::max(d.clockUs, d.timeLimitUs);
+    scripted::Quietly([] { PostQuitMessage(scripted::kOutOfScriptExitCode); });
+    return;
+  }
+  d.clockUs = std::max(d.clockUs, deadlineUs);
+}
+
+void ShowPointer(bool shown) {
+  scripted::The().pointerShown = shown;
+}
+
+void ShowMessageBox(HWND owner, const char* text, const char* caption) {
+  scripted::The().boxes.push_back({owner, text, caption});
 }
 
 }  // namespace standin

@@ -1,9 +1,10 @@
-// The scripted double: a backend for tests. It records every call with its arguments and the
-// virtual time, answers any call from a script, runs a virtual clock that jumps to the next
-// deadline or scripted message, keeps the DirectDraw objects in memory and every page flipped
-// to the front. Link standin_scripted instead of another backend and call Reset() before each
-// test. For a long run, KeepRecords(false) stops the record and the kept pages, and OnFlip
-// shows each page as it is flipped instead.
+// The scripted double: a backend for tests like any other, with a virtual screen that keeps
+// every page flipped to the front and a virtual clock that jumps to the next deadline or
+// scripted message, plus a call hook that records every call with its arguments and the
+// virtual time and answers any call from a script. The DirectDraw and window calls are the
+// shared layer's, as in the real program. Link standin_scripted instead of another backend and
+// call Reset() before each test. For a long run, KeepRecords(false) stops the record and the
+// kept pages, and OnFlip shows each page as it is flipped instead.
 #pragma once
 
 #include <array>
@@ -13,7 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "standin/ddraw.h"
+#include <ddraw.h>
+
+#include "common/shared_layer.h"
 
 namespace scripted {
 
@@ -29,7 +32,7 @@ inline constexpr int kEveryCall = INT_MAX;
 inline constexpr int kOutOfScriptExitCode = 97;
 
 // What the bytes between a row's end and the pitch hold on every page, so a write there shows.
-inline constexpr std::uint8_t kPagePaddingByte = 0xEE;
+inline constexpr std::uint8_t kPagePaddingByte = standin::kPagePaddingByte;
 
 // One call as made: window calls by their platform names ("SetTimer"), DirectDraw calls by
 // their object and method ("DirectDraw::CreateSurface", "Primary::Flip", "BackBuffer::Lock",
@@ -42,7 +45,7 @@ struct RecordedCall {
 };
 
 // A page as it was flipped to the front: 640 x 480 indices read at the page's pitch, and the
-// palette attached to the primary then.
+// colours the screen showed it in (those of the palette attached to the primary).
 struct PresentedPage {
   std::vector<std::uint8_t> pixels;
   std::array<PALETTEENTRY, 256> palette;
@@ -57,9 +60,9 @@ struct ShownMessageBox {
   std::string caption;
 };
 
-// Forgets everything: calls, script, clock (back to 0), objects, pages, boxes, the window layer,
-// the flip hook. Settings go back to their defaults: pitch 640, desktop 1920 x 1080, time limit
-// 60 s, records kept.
+// Forgets everything: calls, script, clock (back to 0), objects, pages, boxes, the shared layer,
+// the flip hook. Settings go back to their defaults: pitch 640, time limit 60 s, records kept.
+// The desktop is 1920 x 1080.
 void Reset();
 
 // Whether calls are recorded (Calls, CallsNamed, CallNames) and flipped pages kept
@@ -71,10 +74,10 @@ void KeepRecords(bool keep);
 // kept or not; the page is the double's and is only read. An empty hook is none.
 void OnFlip(std::function<void(const std::uint8_t* page, LONG pitch)> hook);
 
-// Script: calls `name` number `first` to `last` (counted from 1 since Reset) answer `value`.
-// A window call answered so does nothing else. A DirectDraw call answered with a failure does
-// nothing and gives back null objects; answered DD_OK it does its work. Release is never
-// answered. A later rule wins over an earlier one.
+// Script: calls `name` number `first` to `last` (counted from 1 since Reset) answer `value`,
+// as standin::CallHook says: a window call answered so does nothing else; a DirectDraw call
+// answered with a failure does nothing and gives back null objects, answered DD_OK it does its
+// work; Release is never answered. A later rule wins over an earlier one.
 void Answer(const std::string& name, std::intptr_t value, int first = 1, int last = kEveryCall);
 // Script: as Answer(name, value, first, last) and again every `period` calls after, that is
 // calls number first + k * period to last + k * period for every k >= 0.
@@ -83,8 +86,8 @@ void AnswerEvery(int period, const std::string& name, std::intptr_t value, int f
 // Delivers `message` to the program's window (the one created last and still alive) through
 // PostMessageA once the virtual clock reaches `atUs`.
 void ScheduleMessage(std::uint64_t atUs, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-// Loses every surface at `atUs`: Lock and Flip answer DDERR_SURFACELOST until the primary is
-// restored.
+// Loses the screen's pages at `atUs`: Lock and Flip report the surfaces lost until the primary
+// is restored.
 void ScheduleSurfaceLoss(std::uint64_t atUs);
 // Moves the virtual clock on, as if the program had been busy, delivering what falls due.
 void AdvanceClock(std::uint64_t us);
@@ -96,8 +99,6 @@ std::uint64_t NowUs();
 
 // Bytes from one row of a page to the next, for surfaces made after this (at least 640).
 void SetPagePitch(LONG pitch);
-// The desktop's size that GetSystemMetrics reports (and the window is made to cover).
-void SetDesktopSize(int width, int height);
 
 // Every call since Reset made while records were kept, in the order made.
 const std::vector<RecordedCall>& Calls();
@@ -114,17 +115,22 @@ const std::vector<PresentedPage>& PresentedPages();
 const DDSURFACEDESC& LastSurfaceDescription();
 // Every message box shown since Reset, in order.
 const std::vector<ShownMessageBox>& MessageBoxes();
+// Whether the virtual screen is open, and the pointer shown over it.
+bool ScreenOpen();
+bool PointerShown();
 
-// DirectDraw objects, primaries (with their back buffer) and palettes not yet given back. A
-// DirectDraw object's Release gives back everything made through it, as on the platform.
-int LiveObjects();
-// Calls made on objects already given back (a second Release included).
-int ReleasedObjectUses();
-// Locks answered DDERR_SURFACELOST because the surfaces were lost, records kept or not.
-int LostSurfaceLocks();
-// Windows created and not yet destroyed.
-int LiveWindows();
-// The pointer last set with SetCursor (null: hidden).
-HCURSOR CurrentCursor();
+// The shared layer's counts, under the names the tests have always used.
+inline int LiveObjects() {
+  return standin::LiveDirectDrawObjects();
+}
+inline int ReleasedObjectUses() {
+  return standin::ReleasedObjectUses();
+}
+inline int LostSurfaceLocks() {
+  return standin::LostSurfaceLocks();
+}
+inline int LiveWindows() {
+  return standin::LiveWindows();
+}
 
 }  // namespace scripted

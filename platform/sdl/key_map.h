@@ -3,7 +3,7 @@
 
 #include <SDL_keycode.h>
 
-#include "standin/windows.h"
+#include <windows.h>
 
 namespace standin::sdl {
 

@@ -13,7 +13,9 @@
 #include <ctime>
 #include <span>
 
+#include "common/shared_layer.h"
 #include "sdl/page_scaler.h"
+#include "sdl/screen_events.h"
 #include "sdl/video_driver.h"
 
 namespace standin::sdl {
@@ -34,8 +36,7 @@ struct Screen {
   std::array<SDL_Rect, kPageHeight> rects{};  // sent by the last present, one a page row at most
   const std::uint8_t* page = nullptr;         // the page on screen
   bool repaintAll = true;                     // bars and picture both need sending
-  bool pagesLost = false;
-  bool surfaceFailureTold = false;  // said once on stderr, not every frame
+  bool surfaceFailureTold = false;            // said once on stderr, not every frame
   bool pointerShown = false;
   // QUILLMERE_STATS=1: pages shown, reported when the screen closes.
   bool stats = false;
@@ -104,6 +105,13 @@ void Present() {
   if (screen.repaintAll) {
     screen.scaler.PaintBars(pixels, target->pitch);
     screen.scaler.Invalidate();
+    if (screen.page == nullptr) {
+      // No page: the picture is black too.
+      for (int y = 0; y < target->h; ++y) {
+        std::memset(static_cast<std::uint8_t*>(target->pixels) + y * target->pitch, 0,
+                    static_cast<std::size_t>(target->w) * 4);
+      }
+    }
   }
   std::span<const PictureRect> drawn;
   if (screen.page != nullptr) {
@@ -167,8 +175,14 @@ bool OpenScreen(HWND owner) {
   // answers, a tenth of a second where none is running.
   SDL_Rect bounds{0, 0, desktop.w, desktop.h};
   SDL_GetDisplayBounds(0, &bounds);
-  screen.window = SDL_CreateWindow(program_invocation_short_name, bounds.x, bounds.y, desktop.w,
-                                   desktop.h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
+  // The desktop knows the window by the program's own window title and class name.
+  const char* className = WindowClassName(owner);
+  if (className[0] != '\0') {
+    SDL_SetHintWithPriority("SDL_VIDEO_X11_WMCLASS", className, SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority("SDL_VIDEO_WAYLAND_WMCLASS", className, SDL_HINT_OVERRIDE);
+  }
+  screen.window = SDL_CreateWindow(WindowTitle(owner), bounds.x, bounds.y, desktop.w, desktop.h,
+                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
   if (screen.window == nullptr) {
     std::fprintf(stderr, "standin: cannot open the full-screen window: %s\n", SDL_GetError());
     return false;
@@ -178,13 +192,13 @@ bool OpenScreen(HWND owner) {
   screen.mappedFormat = SDL_PIXELFORMAT_UNKNOWN;
   screen.page = nullptr;
   screen.repaintAll = true;
-  screen.pagesLost = false;
   const char* stats = std::getenv("QUILLMERE_STATS");
   screen.stats = stats != nullptr && std::strcmp(stats, "1") == 0;
   screen.framesShown = 0;
   ApplyPointer();
   SDL_RaiseWindow(screen.window);
   Present();
+  ScreenOpened();
   return true;
 }
 
@@ -192,6 +206,7 @@ void CloseScreen() {
   if (screen.window == nullptr) {
     return;
   }
+  ScreenClosing();
   if (screen.stats) {
     const double seconds = static_cast<double>(screen.lastFrameMs - screen.firstFrameMs) / 1000.0;
     std::fprintf(stderr, "standin: %ld frames shown in %.3f s: %.2f frames a second\n",
@@ -220,13 +235,21 @@ SDL_Window* ScreenWindow() {
 }
 
 void SetScreenColours(const PALETTEENTRY* entries) {
-  std::memcpy(screen.entries.data(), entries, sizeof(screen.entries));
+  if (entries != nullptr) {
+    std::memcpy(screen.entries.data(), entries, sizeof(screen.entries));
+  } else {
+    screen.entries.fill(PALETTEENTRY{0, 0, 0, 0});
+  }
   screen.mappedFormat = SDL_PIXELFORMAT_UNKNOWN;
   Present();
 }
 
 void ShowPage(const std::uint8_t* page) {
   screen.page = page;
+  if (page == nullptr) {
+    RepaintScreen();
+    return;
+  }
   Present();
   if (screen.stats) {
     screen.lastFrameMs = SDL_GetTicks64();
@@ -246,29 +269,15 @@ void RepaintScreen() {
   Present();
 }
 
-void ForgetPage(const std::uint8_t* page) {
-  if (screen.page == page) {
-    screen.page = nullptr;
-  }
-}
-
-bool PagesLost() {
-  return screen.pagesLost;
-}
-
-void LosePages() {
-  screen.pagesLost = true;
-}
-
-void RestorePages() {
-  screen.pagesLost = false;
-}
-
 void ShowPointer(bool shown) {
   screen.pointerShown = shown;
   if (screen.window != nullptr) {
     ApplyPointer();
   }
+}
+
+bool PointerShownNow() {
+  return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
 }
 
 }  // namespace standin::sdl

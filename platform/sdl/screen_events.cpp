@@ -3,15 +3,17 @@
 
 #include <SDL.h>
 
+#include <windows.h>
 #include "sdl/key_map.h"
 #include "sdl/screen.h"
-#include "standin/windows.h"
 
 namespace standin::sdl {
 
 namespace {
 
 bool active = false;
+bool minimised = false;
+std::uint32_t losses = 0;
 
 bool Post(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND owner = ScreenOwner();
@@ -45,10 +47,19 @@ bool TranslateKey(const SDL_KeyboardEvent& key) {
 bool TranslateWindowEvent(const SDL_WindowEvent& window) {
   switch (window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+      // Only a window in front has the focus; what it shows is drawn again.
+      minimised = false;
+      RepaintScreen();
       return SetActive(true);
-    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_RESTORED:
+      minimised = false;
+      return false;
     case SDL_WINDOWEVENT_MINIMIZED:
-      LosePages();
+      minimised = true;
+      ++losses;
+      return SetActive(false);
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      ++losses;
       return SetActive(false);
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -61,12 +72,21 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window) {
 
 }  // namespace
 
-void ActivateScreenOwner() {
+void ScreenOpened() {
+  minimised = false;
   SetActive(true);
 }
 
-void DeactivateQuietly() {
+void ScreenClosing() {
   active = false;
+}
+
+std::uint32_t PagesLostCount() {
+  return losses;
+}
+
+bool ScreenInFront() {
+  return ScreenOwner() != nullptr && active && !minimised;
 }
 
 bool TranslateEvent(const SDL_Event& event) {

@@ -1,6 +1,6 @@
-// The SDL2 backend of the shared window layer: a monotonic clock, waiting that wakes on time
-// while it turns the desktop's events into messages, the desktop's size, the pointer and
-// message boxes.
+// The SDL2 backend: the seam over a full-screen window (screen.cpp) and its events
+// (screen_events.cpp), a monotonic clock, waiting that wakes on time while it turns the
+// desktop's events into messages, the desktop's size and message boxes.
 #include <SDL.h>
 
 #include <cerrno>
@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "common/backend.h"
+#include "sdl/page_scaler.h"
 #include "sdl/screen.h"
 #include "sdl/screen_events.h"
 #include "sdl/video_driver.h"
@@ -45,85 +46,14 @@ bool TranslatePending() {
   return posted;
 }
 
-class SdlBackend final : public Backend {
- public:
-  std::optional<std::intptr_t> Intercept(const Call&) override { return std::nullopt; }
-
-  std::uint64_t NowUs() override { return MonotonicUs(); }
-
-  void WaitUntil(std::uint64_t deadlineUs) override {
-    if (ScreenWindow() == nullptr) {
-      // Nothing on the desktop can speak to the program: only the clock can end the wait.
-      while (MonotonicUs() < deadlineUs) {
-        SleepUntil(deadlineUs == UINT64_MAX ? MonotonicUs() + kMicrosPerSecond : deadlineUs);
-      }
-      return;
-    }
-    // Events are waited for in whole milliseconds, which SDL may overrun by one, so the last
-    // one to two milliseconds are slept precisely instead.
-    constexpr std::uint64_t kPreciseTailUs = 2000;
-    for (;;) {
-      if (TranslatePending()) {
-        return;
-      }
-      const std::uint64_t now = MonotonicUs();
-      if (now >= deadlineUs) {
-        return;
-      }
-      const std::uint64_t left = deadlineUs - now;
-      if (left <= kPreciseTailUs) {
-        SleepUntil(deadlineUs);
-        TranslatePending();
-        return;
-      }
-      const std::uint64_t waitMs = (left - kPreciseTailUs) / 1000 + 1;
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint64_t>(waitMs, 1000))) !=
-              0 &&
-          TranslateEvent(event)) {
-        return;
-      }
-    }
+SDL_DisplayMode DesktopMode() {
+  SDL_DisplayMode mode{};
+  if (!VideoReady() || SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+    mode.w = 0;
+    mode.h = 0;
   }
-
-  int DesktopWidth() override { return DesktopSize().w; }
-  int DesktopHeight() override { return DesktopSize().h; }
-
-  void WindowCreated(HWND) override {}
-  void WindowShown(HWND, int) override {}
-  void WindowDestroyed(HWND window) override {
-    // The program's window owns the full screen: without it the desktop comes back.
-    if (window != nullptr && window == ScreenOwner()) {
-      DeactivateQuietly();
-      LosePages();
-      CloseScreen();
-    }
-  }
-
-  void CursorChanged(HCURSOR cursor) override { ShowPointer(cursor != nullptr); }
-
-  void ShowMessageBox(HWND, const char* text, const char* caption) override {
-    const char* safeText = text != nullptr ? text : "";
-    const char* safeCaption = caption != nullptr ? caption : "";
-    const std::size_t length = std::strlen(safeText);
-    std::fprintf(stderr, "%s: %s%s", safeCaption, safeText,
-                 length > 0 && safeText[length - 1] == '\n' ? "" : "\n");
-    std::fflush(stderr);
-    if (VideoReady()) {
-      SDL_ShowSimpleMessageBox(0, safeCaption, safeText, ScreenWindow());
-    }
-  }
-
- private:
-  static SDL_DisplayMode DesktopSize() {
-    SDL_DisplayMode mode{};
-    if (!VideoReady() || SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-      mode.w = 0;
-      mode.h = 0;
-    }
-    return mode;
-  }
-};
+  return mode;
+}
 
 }  // namespace
 
@@ -131,9 +61,107 @@ class SdlBackend final : public Backend {
 
 namespace standin {
 
-Backend& TheBackend() {
-  static sdl::SdlBackend backend;
-  return backend;
+static_assert(sdl::kPageWidth == kModeWidth && sdl::kPageHeight == kModeHeight);
+
+DesktopExtent DesktopSize() {
+  const SDL_DisplayMode mode = sdl::DesktopMode();
+  if (mode.w <= 0 || mode.h <= 0) {
+    static bool told = false;
+    if (!told && !sdl::VideoProblem().empty()) {
+      std::fprintf(stderr, "standin: %s\n", sdl::VideoProblem().c_str());
+      told = true;
+    }
+    return {0, 0};
+  }
+  return {mode.w, mode.h};
+}
+
+int PagePitch() {
+  return sdl::kPageWidth;  // what the page scaler reads
+}
+
+bool OpenScreen(HWND owner) {
+  return sdl::OpenScreen(owner);
+}
+
+void CloseScreen() {
+  sdl::CloseScreen();
+}
+
+void SetColours(const PALETTEENTRY* entries) {
+  sdl::SetScreenColours(entries);
+}
+
+void ShowPage(const std::uint8_t* pixels, int pitch) {
+  if (pixels != nullptr && pitch != sdl::kPageWidth) {
+    std::fprintf(stderr, "standin: a page %d bytes a row cannot be shown\n", pitch);
+    return;
+  }
+  sdl::ShowPage(pixels);
+}
+
+std::uint32_t PageLosses() {
+  return sdl::PagesLostCount();
+}
+
+bool CanRestorePages() {
+  return sdl::ScreenInFront();
+}
+
+std::uint64_t NowUs() {
+  return sdl::MonotonicUs();
+}
+
+void WaitUntil(std::uint64_t deadlineUs) {
+  if (sdl::ScreenWindow() == nullptr) {
+    // Nothing on the desktop can speak to the program: only the clock can end the wait.
+    while (sdl::MonotonicUs() < deadlineUs) {
+      sdl::SleepUntil(deadlineUs == UINT64_MAX ? sdl::MonotonicUs() + sdl::kMicrosPerSecond
+                                               : deadlineUs);
+    }
+    return;
+  }
+  // Events are waited for in whole milliseconds, which SDL may overrun by one, so the last
+  // one to two milliseconds are slept precisely instead.
+  constexpr std::uint64_t kPreciseTailUs = 2000;
+  for (;;) {
+    if (sdl::TranslatePending()) {
+      return;
+    }
+    const std::uint64_t now = sdl::MonotonicUs();
+    if (now >= deadlineUs) {
+      return;
+    }
+    const std::uint64_t left = deadlineUs - now;
+    if (left <= kPreciseTailUs) {
+      sdl::SleepUntil(deadlineUs);
+      sdl::TranslatePending();
+      return;
+    }
+    const std::uint64_t waitMs = (left - kPreciseTailUs) / 1000 + 1;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint64_t>(waitMs, 1000))) !=
+            0 &&
+        sdl::TranslateEvent(event)) {
+      return;
+    }
+  }
+}
+
+void ShowPointer(bool shown) {
+  sdl::ShowPointer(shown);
+}
+
+void ShowMessageBox(HWND, const char* text, const char* caption) {
+  const char* safeText = text != nullptr ? text : "";
+  const char* safeCaption = caption != nullptr ? caption : "";
+  const std::size_t length = std::strlen(safeText);
+  std::fprintf(stderr, "%s: %s%s", safeCaption, safeText,
+               length > 0 && safeText[length - 1] == '\n' ? "" : "\n");
+  std::fflush(stderr);
+  if (sdl::VideoReady()) {
+    SDL_ShowSimpleMessageBox(0, safeCaption, safeText, sdl::ScreenWindow());
+  }
 }
 
 }  // namespace standin

@@ -12,7 +12,7 @@
 #include <ostream>
 #include <utility>
 
-#include "common/window_layer.h"
+#include "common/shared_layer.h"
 #include "effect/lighting_palette.h"
 #include "shell/app_window.h"
 #include "shell/display.h"
@@ -46,6 +46,7 @@ struct FailingCall {
   bool ramp = true;              // the pages carry the lighting ramp
   int restores = 0;              // Primary::Restore calls
   std::uint64_t lossAtMs = 0;    // when every surface is lost; 0 for never
+  int stepped = -1;              // frames stepped, where the last one stepped was not shown
 };
 
 // Frames a..b of each range, in order: {{1, 3}, {10, 20}} is 1, 2, 3, 10, 11, ..., 20.
@@ -121,8 +122,8 @@ TEST_P(PlatformFailureTest, EndsCleanlyDoingWhatTheFailureAllows) {
   }
 
   // Every frame stepped was unlocked and flipped once, shown or not; a skipped tick did none
-  // of it. The last frame stepped is always shown here, so it counts the steps.
-  const int stepped = row.frames.empty() ? 0 : row.frames.back();
+  // of it. Unless the row says otherwise, the last frame stepped is shown, so it counts them.
+  const int stepped = row.stepped >= 0 ? row.stepped : row.frames.empty() ? 0 : row.frames.back();
   EXPECT_EQ(scripted::CountCalls("BackBuffer::Unlock"), stepped);
   EXPECT_EQ(scripted::CountCalls("Primary::Flip"), stepped);
   EXPECT_EQ(scripted::CountCalls("Primary::Restore"), row.restores);
@@ -172,9 +173,14 @@ INSTANTIATE_TEST_SUITE_P(
         Running("LockBusy2000Times", "BackBuffer::Lock", DDERR_WASSTILLDRAWING, 5, 2004,
                 kEveryFrame),
 
-        // A frame whose page cannot be unlocked or flipped has been stepped but is not shown.
-        Running("UnlockFailsOnTicks4To9", "BackBuffer::Unlock", DDERR_GENERIC, 4, 9,
-                Frames({{1, 3}, {10, kTicks}})),
+        // A frame whose page cannot be flipped has been stepped but is not shown. A page whose
+        // unlock fails stays locked: it is never shown, and every later lock of it is refused.
+        [] {
+          FailingCall row = Running("UnlockFailsOnTick4", "BackBuffer::Unlock", DDERR_GENERIC, 4,
+                                    kEveryCall, Frames({{1, 3}}));
+          row.stepped = 4;
+          return row;
+        }(),
         Running("FlipFailsOnTicks4To9", "Primary::Flip", DDERR_GENERIC, 4, 9,
                 Frames({{1, 3}, {10, kTicks}})),
         Running("FlipBusyOnTicks4To9", "Primary::Flip", DDERR_WASSTILLDRAWING, 4, 9,

@@ -1,9 +1,10 @@
 // What main() hands WinMain: the start-up show state and the command line.
 #include <gtest/gtest.h>
 
+#include <windows.h>
 #include "common/process_entry.h"
+#include "common/shared_layer.h"
 #include "scripted/scripted_backend.h"
-#include "standin/windows.h"
 
 namespace {
 
@@ -14,10 +15,9 @@ class ProcessEntryTest : public ::testing::Test {
 
 TEST_F(ProcessEntryTest, ShowStateIsTheDefaultUnlessTheStartSetOne) {
   EXPECT_EQ(standin::StartupShowState(), SW_SHOWDEFAULT);
-  // The double answers GetStartupInfoA with the show state the process was started with.
-  scripted::Answer("GetStartupInfoA", SW_SHOWNORMAL);
+  standin::SetStartupShowState(SW_SHOWNORMAL);
   EXPECT_EQ(standin::StartupShowState(), SW_SHOWNORMAL);
-  scripted::Answer("GetStartupInfoA", SW_HIDE);
+  standin::SetStartupShowState(SW_HIDE);
   EXPECT_EQ(standin::StartupShowState(), SW_HIDE);
 }
 

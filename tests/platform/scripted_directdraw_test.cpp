@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <ddraw.h>
 #include "scripted/scripted_backend.h"
-#include "standin/ddraw.h"
 
 namespace {
 
@@ -118,19 +118,36 @@ TEST_F(ScriptedDirectDrawTest, LostPagesStayLostUntilThePrimaryIsRestored) {
   EXPECT_EQ(LockBack(page), DD_OK);
 }
 
-TEST_F(ScriptedDirectDrawTest, TheAttachedPaletteIsKeptWithEachPage) {
+TEST_F(ScriptedDirectDrawTest, TheScreenShowsEntries0And255AsGivenOnlyWithAllow256) {
   MakeChain();
   PALETTEENTRY entries[256] = {};
+  entries[0] = {12, 5, 1, 0};
+  entries[1] = {20, 9, 3, 0};
   entries[255] = {157, 83, 22, 0};
-  LPDIRECTDRAWPALETTE palette = nullptr;
-  ASSERT_EQ(directDraw_->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
-  primary_->SetPalette(palette);
-  primary_->Flip(nullptr, 0);
-  ASSERT_EQ(scripted::PresentedPages().size(), 1u);
-  const scripted::PresentedPage& shown = scripted::PresentedPages()[0];
-  ASSERT_TRUE(shown.hasPalette);
-  EXPECT_EQ(shown.palette[255].peRed, 157);
-  EXPECT_EQ(shown.palette[255].peBlue, 22);
+  struct Case {
+    DWORD flags;
+    PALETTEENTRY first;
+    PALETTEENTRY last;
+  };
+  // In exclusive mode a palette made DDPCAPS_8BIT alone keeps its ends black and white.
+  for (const Case& each : {Case{DDPCAPS_8BIT, {0, 0, 0, 0}, {255, 255, 255, 0}},
+                           Case{DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries[0], entries[255]}}) {
+    LPDIRECTDRAWPALETTE palette = nullptr;
+    ASSERT_EQ(directDraw_->CreatePalette(each.flags, entries, &palette, nullptr), DD_OK);
+    primary_->SetPalette(palette);
+    palette->Release();  // the primary holds it now
+    primary_->Flip(nullptr, 0);
+    ASSERT_FALSE(scripted::PresentedPages().empty());
+    const scripted::PresentedPage& shown = scripted::PresentedPages().back();
+    ASSERT_TRUE(shown.hasPalette) << each.flags;
+    const auto same = [](const PALETTEENTRY& a, const PALETTEENTRY& b) {
+      return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue;
+    };
+    EXPECT_TRUE(same(shown.palette[0], each.first)) << each.flags;
+    EXPECT_TRUE(same(shown.palette[1], entries[1])) << each.flags;
+    EXPECT_TRUE(same(shown.palette[255], each.last)) << each.flags;
+  }
+  EXPECT_EQ(scripted::ReleasedObjectUses(), 0);
 }
 
 TEST_F(ScriptedDirectDrawTest, ReleasingTheDisplayObjectGivesBackWhatWasMadeThroughIt) {
@@ -183,7 +200,7 @@ TEST_F(ScriptedDirectDrawTest, ARangeOfLocksAnswersTheScriptThenWorksAgain) {
   EXPECT_THAT(results, ElementsAre(DD_OK, DDERR_WASSTILLDRAWING, DDERR_WASSTILLDRAWING, DD_OK));
   const auto locks = scripted::CallsNamed("BackBuffer::Lock");
   ASSERT_EQ(locks.size(), 4u);
-  EXPECT_THAT(locks[0].args, ElementsAre(0, 108, 0, 0));
+  EXPECT_THAT(locks[0].args, ElementsAre(0, static_cast<std::intptr_t>(sizeof(page)), 0, 0));
 }
 
 TEST_F(ScriptedDirectDrawTest, WithRecordsOffFlippedPagesGoOnlyToTheHook) {

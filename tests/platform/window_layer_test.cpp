@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "common/window_layer.h"
+#include <windows.h>
+#include "common/shared_layer.h"
 #include "scripted/scripted_backend.h"
-#include "standin/windows.h"
 
 namespace {
 
@@ -233,7 +233,7 @@ TEST_F(WindowLayerTest, SetCursorReturnsThePointerBefore) {
   ASSERT_NE(arrow, nullptr);
   EXPECT_EQ(SetCursor(arrow), nullptr);
   EXPECT_EQ(SetCursor(nullptr), arrow);
-  EXPECT_EQ(scripted::CurrentCursor(), nullptr);
+  EXPECT_EQ(standin::CurrentCursor(), nullptr);
 }
 
 }  // namespace

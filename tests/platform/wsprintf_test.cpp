@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include <windows.h>
 #include "scripted/scripted_backend.h"
-#include "standin/windows.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/window_layer.h"
+#include "common/shared_layer.h"
 #include "shell/app_window.h"
 #include "shell/display.h"
 #include "shell_fixture.h"
@@ -81,10 +81,13 @@ TEST_F(StartupTest, EachCallIsGivenWhatTheProgramReliesOn) {
   EXPECT_THAT(ArgsOf("DirectDraw::SetCooperativeLevel"), ElementsAre(Address(window), 0x11));
   EXPECT_THAT(ArgsOf("DirectDraw::SetDisplayMode"), ElementsAre(640, 480, 8));
   // dwSize, dwFlags, ddsCaps.dwCaps, dwBackBufferCount, outer object.
-  EXPECT_THAT(ArgsOf("DirectDraw::CreateSurface"), ElementsAre(108, 0x21, 0x218, 1, 0));
+  // The description's size is whatever the platform's record is; its address comes last.
+  constexpr auto kDescriptionSize = static_cast<std::intptr_t>(sizeof(DDSURFACEDESC));
+  EXPECT_THAT(ArgsOf("DirectDraw::CreateSurface"),
+              ElementsAre(kDescriptionSize, 0x21, 0x218, 1, 0, ::testing::_));
   DDSURFACEDESC expected;
   std::memset(&expected, 0, sizeof(expected));
-  expected.dwSize = 108;
+  expected.dwSize = sizeof(DDSURFACEDESC);
   expected.dwFlags = 0x21;
   expected.ddsCaps.dwCaps = 0x218;
   expected.dwBackBufferCount = 1;
@@ -95,7 +98,9 @@ TEST_F(StartupTest, EachCallIsGivenWhatTheProgramReliesOn) {
 
   EXPECT_THAT(ArgsOf("LocalAlloc"), ElementsAre(LPTR, 1024));
   const auto table = ArgsOf("DirectDraw::CreatePalette");
-  EXPECT_THAT(table, ElementsAre(DDPCAPS_8BIT, ::testing::Ne(0), 0));
+  // All 256 entries are the ramp's: without DDPCAPS_ALLOW256 entries 0 and 255 would show black
+  // and white.
+  EXPECT_THAT(table, ElementsAre(DDPCAPS_8BIT | DDPCAPS_ALLOW256, ::testing::Ne(0), 0));
   EXPECT_THAT(ArgsOf("LocalFree"), ElementsAre(table[1]));
 }
 

@@ -3,17 +3,22 @@
 // through their interfaces and given back with Release.
 #pragma once
 
-#include "standin/windows.h"
+#include <windows.h>
 
 // Results.
 inline constexpr HRESULT DD_OK = 0;
 inline constexpr HRESULT DDERR_GENERIC = static_cast<HRESULT>(0x80004005u);
 inline constexpr HRESULT DDERR_INVALIDPARAMS = static_cast<HRESULT>(0x80070057u);
 inline constexpr HRESULT DDERR_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+inline constexpr HRESULT DDERR_INVALIDOBJECT = static_cast<HRESULT>(0x88760082u);
 inline constexpr HRESULT DDERR_NODIRECTDRAWHW = static_cast<HRESULT>(0x887600FFu);
 inline constexpr HRESULT DDERR_INVALIDMODE = static_cast<HRESULT>(0x88760078u);
 inline constexpr HRESULT DDERR_NOEXCLUSIVEMODE = static_cast<HRESULT>(0x887600E1u);
+inline constexpr HRESULT DDERR_SURFACEBUSY = static_cast<HRESULT>(0x887601AEu);
 inline constexpr HRESULT DDERR_SURFACELOST = static_cast<HRESULT>(0x887601C2u);
+inline constexpr HRESULT DDERR_PRIMARYSURFACEALREADYEXISTS = static_cast<HRESULT>(0x88760234u);
+inline constexpr HRESULT DDERR_EXCLUSIVEMODEALREADYSET = static_cast<HRESULT>(0x88760245u);
+inline constexpr HRESULT DDERR_NOTLOCKED = static_cast<HRESULT>(0x88760248u);
 inline constexpr HRESULT DDERR_WASSTILLDRAWING = static_cast<HRESULT>(0x8876021Cu);
 
 // SetCooperativeLevel flags.
@@ -35,8 +40,10 @@ inline constexpr DWORD DDSCAPS_FLIP = 0x00000010u;
 inline constexpr DWORD DDSCAPS_FRONTBUFFER = 0x00000020u;
 inline constexpr DWORD DDSCAPS_PRIMARYSURFACE = 0x00000200u;
 
-// Palette capabilities.
+// Palette capabilities. In exclusive mode an 8-bit palette keeps entries 0 and 255 black and
+// white unless it is made with DDPCAPS_ALLOW256.
 inline constexpr DWORD DDPCAPS_8BIT = 0x00000004u;
+inline constexpr DWORD DDPCAPS_ALLOW256 = 0x00000040u;
 
 struct PALETTEENTRY {
   BYTE peRed;
@@ -89,13 +96,14 @@ struct IDirectDrawSurface {
   // The attached surface with the given caps (DDSCAPS_BACKBUFFER on a flipping primary).
   virtual HRESULT GetAttachedSurface(LPDDSCAPS caps, IDirectDrawSurface** attached) = 0;
   // Locks `rect` (null: the whole surface); fills lpSurface, lPitch, dwWidth and dwHeight.
-  // DDERR_WASSTILLDRAWING while the page is busy, DDERR_SURFACELOST after the pages were lost.
+  // DDERR_SURFACEBUSY while it is locked already, DDERR_SURFACELOST after the pages were lost.
   virtual HRESULT Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD flags, HANDLE event) = 0;
-  // Ends a Lock; the page may then be flipped.
+  // Ends a Lock; the page may then be flipped. DDERR_NOTLOCKED if it was not locked.
   virtual HRESULT Unlock(LPVOID surfaceData) = 0;
-  // Shows the back page (`override` null, flags 0); DDERR_SURFACELOST after the pages were lost.
+  // Shows the back page (`override` null, flags 0); DDERR_SURFACEBUSY while a page is locked,
+  // DDERR_SURFACELOST after the pages were lost.
   virtual HRESULT Flip(IDirectDrawSurface* override, DWORD flags) = 0;
-  // Gives lost surfaces their memory back.
+  // Gives lost surfaces their memory back; DDERR_SURFACELOST while the screen is not back yet.
   virtual HRESULT Restore() = 0;
   // Shows this surface's pixels through `palette` from now on.
   virtual HRESULT SetPalette(LPDIRECTDRAWPALETTE palette) = 0;
@@ -116,7 +124,7 @@ struct IDirectDraw {
   // back buffers attached.
   virtual HRESULT CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* surface,
                                 IUnknown* outer) = 0;
-  // Creates a 256-entry palette from `entries` (DDPCAPS_8BIT).
+  // Creates a 256-entry palette from `entries` (DDPCAPS_8BIT, with or without DDPCAPS_ALLOW256).
   virtual HRESULT CreatePalette(DWORD flags, LPPALETTEENTRY entries, LPDIRECTDRAWPALETTE* palette,
                                 IUnknown* outer) = 0;
 

@@ -1,13 +1,17 @@
-// Shared between the files of the window layer; not for the shell or the backends.
+// Shared between the files of the shared layer; not for the shell or the backends.
 #pragma once
 
-#include "standin/windows.h"
+#include <windows.h>
+
+#include <string>
 
 namespace standin {
 
 // One window of the process. Its HWND is the record's address.
 struct WindowRecord {
   WNDPROC procedure = nullptr;
+  std::string title;
+  std::string className;
   bool visible = false;
   bool destroying = false;  // WM_DESTROY is on its way; a second DestroyWindow is refused
 };
@@ -19,10 +23,15 @@ WindowRecord* FindWindow(HWND window);
 void KillTimersOf(HWND window);
 // Drops the messages queued for `window`; called when it is destroyed.
 void DropMessagesFor(HWND window);
+// `window` is going: a display it holds in exclusive mode gives the screen back, and its
+// surfaces stay lost.
+void DisplayWindowGone(HWND window);
 
-// Each file's part of ResetWindowLayer.
+// Each file's part of ResetSharedLayer.
 void ResetWindows();
 void ResetMessageQueue();
 void ResetResources();
+void ResetKernel();
+void ResetDirectDraw();
 
 }  // namespace standin
