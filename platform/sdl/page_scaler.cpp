@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace standin::sdl {
 
@@ -62,6 +65,49 @@ void DrawWholeScale(const std::uint8_t* in, int first, int last, const std::uint
     }
   }
 }
+
+#if defined(__SSE2__)
+bool Aligned(const std::uint32_t* p) {
+  return (reinterpret_cast<std::uintptr_t>(p) & 15) == 0;
+}
+
+// Scale 2 and 4 with stores that go straight to memory: the display server reads these pixels
+// next, from another core, so keeping them in this core's cache only costs a second transfer.
+// False when the rows are not 16-byte aligned.
+bool StreamWholeScale(int scale, const std::uint8_t* in, int first, int last,
+                      const std::uint32_t* colours, std::uint32_t* const* rows) {
+  for (int r = 0; r < scale; ++r) {
+    if (!Aligned(rows[r])) {
+      return false;
+    }
+  }
+  if (scale == 4) {
+    for (int x = first; x <= last; ++x) {
+      const __m128i block = _mm_set1_epi32(static_cast<int>(colours[in[x]]));
+      for (int r = 0; r < 4; ++r) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(rows[r] + 4 * x), block);
+      }
+    }
+    return true;
+  }
+  int x = first;
+  if ((x & 1) != 0) {
+    DrawWholeScale<2>(in, x, x, colours, rows);
+    ++x;
+  }
+  for (; x + 1 <= last; x += 2) {
+    const int a = static_cast<int>(colours[in[x]]);
+    const int b = static_cast<int>(colours[in[x + 1]]);
+    const __m128i pair = _mm_set_epi32(b, b, a, a);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(rows[0] + 2 * x), pair);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(rows[1] + 2 * x), pair);
+  }
+  if (x == last) {
+    DrawWholeScale<2>(in, x, x, colours, rows);
+  }
+  return true;
+}
+#endif
 
 // A band may hold up to this many screen pixels that were not drawn: a row joins the band above
 // it rather than being sent as a rect of its own while that holds. Each rect sent costs the
@@ -207,12 +253,22 @@ void PageScaler::DrawRowSpan(const std::uint8_t* page, int pageRow, int firstCol
         }
         break;
       case 2:
+#if defined(__SSE2__)
+        if (StreamWholeScale(2, in, firstColumn, lastColumn, colours, rows)) {
+          break;
+        }
+#endif
         DrawWholeScale<2>(in, firstColumn, lastColumn, colours, rows);
         break;
       case 3:
         DrawWholeScale<3>(in, firstColumn, lastColumn, colours, rows);
         break;
       default:
+#if defined(__SSE2__)
+        if (StreamWholeScale(4, in, firstColumn, lastColumn, colours, rows)) {
+          break;
+        }
+#endif
         DrawWholeScale<4>(in, firstColumn, lastColumn, colours, rows);
         break;
     }
@@ -265,6 +321,9 @@ std::span<const PictureRect> PageScaler::ScalePage(const std::uint8_t* page,
     DrawRowSpan(page, r, first, last, colours, screen, pitchBytes);
   }
   drawnValid_ = true;
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
   for (PictureRect& band : bands_) {
     band.x += picture_.x;
     band.y += picture_.y;

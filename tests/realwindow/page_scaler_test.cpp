@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <span>
 #include <vector>
@@ -47,9 +48,11 @@ TEST(FitPicture, LargestWholeScaleCentredOrShrunkToFit) {
   }
 }
 
-// A screen with room past each row's end, so writes past the picture show.
+// A screen with room past each row's end, so writes past the picture show; with `pad` 0 the rows
+// are as long as the screen is wide, 16-byte aligned at the usual sizes as a window's are.
 struct Screen {
-  Screen(int width, int height) : width(width), height(height), pitchPixels(width + 7) {
+  Screen(int width, int height, int pad = 7)
+      : width(width), height(height), pitchPixels(width + pad) {
     pixels.assign(static_cast<std::size_t>(pitchPixels) * height, kCanary);
   }
   std::uint32_t At(int x, int y) const {
@@ -119,11 +122,19 @@ void ExpectBandsInOrderInside(std::span<const PictureRect> rects, const PictureR
   }
 }
 
-class PageScalerOnScreen : public testing::TestWithParam<std::pair<int, int>> {};
+struct ScreenCase {
+  int width, height, pad;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+  *out << c.width << "x" << c.height << ", rows padded by " << c.pad;
+}
+
+class PageScalerOnScreen : public testing::TestWithParam<ScreenCase> {};
 
 TEST_P(PageScalerOnScreen, DrawsWhatChangedAndReportsWhere) {
-  const auto [width, height] = GetParam();
-  Screen screen(width, height);
+  const auto [width, height, pad] = GetParam();
+  Screen screen(width, height, pad);
   PageScaler scaler;
   const PictureRect picture = scaler.Resize(width, height);
   const std::vector<std::uint32_t> colours = Colours(7);
@@ -165,10 +176,11 @@ TEST_P(PageScalerOnScreen, DrawsWhatChangedAndReportsWhere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PageScalerOnScreen,
-                         testing::Values(std::pair{640, 480}, std::pair{1280, 1024},
-                                         std::pair{1920, 1080}, std::pair{2560, 1440},
-                                         std::pair{3840, 2160}, std::pair{3200, 2400},
-                                         std::pair{500, 300}, std::pair{333, 777}));
+                         testing::Values(ScreenCase{640, 480, 7}, ScreenCase{1280, 1024, 7},
+                                         ScreenCase{1280, 1024, 0}, ScreenCase{1920, 1080, 7},
+                                         ScreenCase{2560, 1440, 7}, ScreenCase{3840, 2160, 7},
+                                         ScreenCase{3840, 2160, 0}, ScreenCase{3200, 2400, 7},
+                                         ScreenCase{500, 300, 7}, ScreenCase{333, 777, 7}));
 
 TEST(PageScaler, InvalidateRedrawsEverythingInNewColours) {
   Screen screen(1280, 1024);
