@@ -11,7 +11,6 @@ namespace standin {
 struct WindowRecord {
   WNDPROC procedure = nullptr;
   std::string title;
-  std::string className;
   bool visible = false;
   bool destroying = false;  // WM_DESTROY is on its way; a second DestroyWindow is refused
 };

@@ -1,6 +1,9 @@
 // Message boxes and the platform's printf-style formatting.
+#include <algorithm>
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include <windows.h>
@@ -22,6 +25,11 @@ class TextSink {
       buffer_[length_++] = c;
     }
   }
+  void Put(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+      Put(text[i]);
+    }
+  }
   void Repeat(char c, int count) {
     for (int i = 0; i < count; ++i) {
       Put(c);
@@ -37,85 +45,20 @@ class TextSink {
   int length_ = 0;
 };
 
-struct Field {
-  bool leftAlign = false;
-  bool zeroPad = false;
-  bool alternate = false;
-  int width = 0;
-  int precision = -1;
-};
-
-// Writes `text` (`length` characters) in its field: padded to the width, left or right.
-void PutField(TextSink& sink, const Field& field, const char* text, int length, char pad) {
-  const int padding = field.width > length ? field.width - length : 0;
-  if (!field.leftAlign) {
-    sink.Repeat(pad, padding);
+// Writes `text` in a field `width` wide: right-aligned with `pad` before it, or left-aligned.
+void PutField(TextSink& sink, const char* text, int length, int width, bool leftAlign, char pad) {
+  if (!leftAlign) {
+    sink.Repeat(pad, width - length);
   }
-  for (int i = 0; i < length; ++i) {
-    sink.Put(text[i]);
-  }
-  if (field.leftAlign) {
-    sink.Repeat(' ', padding);
+  sink.Put(text, static_cast<std::size_t>(length));
+  if (leftAlign) {
+    sink.Repeat(' ', width - length);
   }
 }
 
-// Integers are the platform's 32-bit ones, with or without the 'l' size ('h' is 16-bit).
-void PutInteger(TextSink& sink, Field field, char conversion, char size, va_list& args) {
-  std::uint32_t magnitude = 0;
-  bool negative = false;
-  if (conversion == 'd' || conversion == 'i') {
-    std::int32_t value = static_cast<std::int32_t>(va_arg(args, int));
-    if (size == 'h') {
-      value = static_cast<std::int16_t>(value);
-    }
-    negative = value < 0;
-    magnitude =
-        negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  } else {
-    magnitude = va_arg(args, unsigned int);
-    if (size == 'h') {
-      magnitude &= 0xFFFFu;
-    }
-  }
-  const unsigned base = (conversion == 'x' || conversion == 'X') ? 16 : 10;
-  const char* digits = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-
-  char text[16];
-  int length = 0;
-  do {
-    text[length++] = digits[magnitude % base];
-    magnitude /= base;
-  } while (magnitude != 0);
-  while (length < field.precision && length < static_cast<int>(sizeof(text)) - 3) {
-    text[length++] = '0';
-  }
-  const char* prefix =
-      negative ? "-" : (field.alternate && base == 16 ? (conversion == 'X' ? "0X" : "0x") : "");
-  const int prefixLength = static_cast<int>(std::strlen(prefix));
-
-  // Zero padding goes between the sign or prefix and the digits.
-  const int digitsWidth = field.width - prefixLength;
-  if (field.zeroPad && !field.leftAlign && field.precision < 0) {
-    for (const char* p = prefix; *p != '\0'; ++p) {
-      sink.Put(*p);
-    }
-    sink.Repeat('0', digitsWidth - length);
-  } else {
-    if (!field.leftAlign) {
-      sink.Repeat(' ', field.width - length - prefixLength);
-    }
-    for (const char* p = prefix; *p != '\0'; ++p) {
-      sink.Put(*p);
-    }
-  }
-  for (int i = length - 1; i >= 0; --i) {
-    sink.Put(text[i]);
-  }
-  if (field.leftAlign) {
-    sink.Repeat(' ', field.width - length - prefixLength);
-  }
-}
-
+// The conversions served: %%, and %[-][0][width][l] followed by d, u, x, X or s. Integers are
+// the platform's 32-bit ones. Anything else is refused: it and the rest of the format are
+// copied as they stand (their arguments cannot be told apart any more), and stderr says so.
 int FormatText(char* buffer, const char* format, va_list& args) {
   TextSink sink(buffer);
   for (const char* p = format; *p != '\0'; ++p) {
@@ -123,62 +66,60 @@ int FormatText(char* buffer, const char* format, va_list& args) {
       sink.Put(*p);
       continue;
     }
-    ++p;
-    Field field;
-    for (;; ++p) {
-      if (*p == '-') {
-        field.leftAlign = true;
-      } else if (*p == '0') {
-        field.zeroPad = true;
-      } else if (*p == '#') {
-        field.alternate = true;
-      } else {
+    const char* conversion = p++;
+    if (*p == '%') {
+      sink.Put('%');
+      continue;
+    }
+    const bool leftAlign = *p == '-';
+    p += leftAlign ? 1 : 0;
+    const bool zeroPad = *p == '0';
+    int width = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+      width = std::min(width * 10 + (*p - '0'), kMostCharacters);
+    }
+    p += *p == 'l' ? 1 : 0;
+    char digits[16];
+    int length = 0;
+    switch (*p) {
+      case 'd': {
+        const auto value = static_cast<std::int32_t>(va_arg(args, int));
+        const std::uint32_t magnitude =
+            value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+        const bool zeros = zeroPad && !leftAlign;
+        if (value < 0 && zeros) {
+          sink.Put('-');  // zero padding goes between the sign and the digits
+          width = std::max(width - 1, 0);
+        }
+        length = std::snprintf(digits, sizeof(digits),
+                               value < 0 && !zeros ? "-%" PRIu32 : "%" PRIu32, magnitude);
+        PutField(sink, digits, length, width, leftAlign, zeros ? '0' : ' ');
         break;
       }
-    }
-    while (*p >= '0' && *p <= '9') {
-      field.width = field.width * 10 + (*p++ - '0');
-      field.width = field.width > kMostCharacters ? kMostCharacters : field.width;
-    }
-    if (*p == '.') {
-      field.precision = 0;
-      for (++p; *p >= '0' && *p <= '9'; ++p) {
-        field.precision = field.precision * 10 + (*p - '0');
-        field.precision = field.precision > kMostCharacters ? kMostCharacters : field.precision;
-      }
-    }
-    char size = '\0';
-    if (*p == 'l' || *p == 'h') {
-      size = *p++;
-    }
-    switch (*p) {
-      case 'd':
-      case 'i':
       case 'u':
       case 'x':
-      case 'X':
-        PutInteger(sink, field, *p, size, args);
-        break;
-      case 'c': {
-        const char c = static_cast<char>(va_arg(args, int));
-        PutField(sink, field, &c, 1, ' ');
+      case 'X': {
+        const auto value = static_cast<std::uint32_t>(va_arg(args, unsigned int));
+        const char* form = *p == 'u' ? "%" PRIu32 : *p == 'x' ? "%" PRIx32 : "%" PRIX32;
+        length = std::snprintf(digits, sizeof(digits), form, value);
+        PutField(sink, digits, length, width, leftAlign, zeroPad && !leftAlign ? '0' : ' ');
         break;
       }
       case 's': {
         const char* text = va_arg(args, const char*);
-        text = text ? text : "(null)";
-        int length = 0;
-        while (text[length] != '\0' && (field.precision < 0 || length < field.precision)) {
-          ++length;
-        }
-        PutField(sink, field, text, length, ' ');
+        text = text != nullptr ? text : "(null)";
+        const auto textLength = static_cast<int>(
+            std::min<std::size_t>(std::strlen(text), static_cast<std::size_t>(kMostCharacters)));
+        PutField(sink, text, textLength, width, leftAlign, ' ');
         break;
       }
-      case '\0':
-        return sink.Finish();  // a lone '%' at the end
-      default:
-        sink.Put(*p);  // "%%", and anything unknown, stands for itself
-        break;
+      default: {
+        const std::size_t rest = std::strlen(conversion);
+        std::fprintf(stderr, "standin: wsprintfA does not do the conversion at \"%s\"\n",
+                     conversion);
+        sink.Put(conversion, rest);
+        return sink.Finish();
+      }
     }
   }
   return sink.Finish();

@@ -19,9 +19,10 @@ int LiveLocalBlocks();
 // Windows created and not yet destroyed, and the one created last of them (null if none).
 int LiveWindows();
 HWND NewestWindow();
-// A live window's title and the name of its class; "" for an unknown window.
+// A live window's title; "" for an unknown window.
 const char* WindowTitle(HWND window);
-const char* WindowClassName(HWND window);
+// The name of the window class registered last; "" before any.
+const char* NewestClassName();
 // The pointer last set with SetCursor (null: hidden).
 HCURSOR CurrentCursor();
 

@@ -63,9 +63,8 @@ const char* WindowTitle(HWND window) {
   return record != nullptr ? record->title.c_str() : "";
 }
 
-const char* WindowClassName(HWND window) {
-  const WindowRecord* record = FindWindow(window);
-  return record != nullptr ? record->className.c_str() : "";
+const char* NewestClassName() {
+  return classes.empty() ? "" : classes.back().name.c_str();
 }
 
 int LiveWindows() {
@@ -125,7 +124,6 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   standin::WindowRecord* record = windows.back().get();
   record->procedure = windowClass->procedure;
   record->title = IsText(windowName) ? windowName : "";
-  record->className = windowClass->name;
   const HWND window = HandleOf(record);
   // No CREATESTRUCT is made: lParam is 0. A window that answers -1 is not created.
   if (record->procedure(window, WM_CREATE, 0, 0) == -1) {

@@ -156,6 +156,7 @@ bool OpenScreen(HWND owner) {
     return true;
   }
   if (!VideoReady()) {
+    std::fprintf(stderr, "standin: %s\n", VideoProblem().c_str());
     return false;
   }
   SDL_DisplayMode desktop;
@@ -175,12 +176,7 @@ bool OpenScreen(HWND owner) {
   // answers, a tenth of a second where none is running.
   SDL_Rect bounds{0, 0, desktop.w, desktop.h};
   SDL_GetDisplayBounds(0, &bounds);
-  // The desktop knows the window by the program's own window title and class name.
-  const char* className = WindowClassName(owner);
-  if (className[0] != '\0') {
-    SDL_SetHintWithPriority("SDL_VIDEO_X11_WMCLASS", className, SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority("SDL_VIDEO_WAYLAND_WMCLASS", className, SDL_HINT_OVERRIDE);
-  }
+  // The desktop knows the window by the program's own window title (and class: VideoReady).
   screen.window = SDL_CreateWindow(WindowTitle(owner), bounds.x, bounds.y, desktop.w, desktop.h,
                                    SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
   if (screen.window == nullptr) {

@@ -46,11 +46,23 @@ bool TranslatePending() {
   return posted;
 }
 
+// The desktop's mode; 0 x 0, and why on stderr (once), when there is no display.
 SDL_DisplayMode DesktopMode() {
   SDL_DisplayMode mode{};
-  if (!VideoReady() || SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-    mode.w = 0;
-    mode.h = 0;
+  static bool told = false;
+  if (!VideoReady()) {
+    if (!told) {
+      std::fprintf(stderr, "standin: %s\n", VideoProblem().c_str());
+      told = true;
+    }
+    return SDL_DisplayMode{};
+  }
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+    if (!told) {
+      std::fprintf(stderr, "standin: cannot read the desktop's size: %s\n", SDL_GetError());
+      told = true;
+    }
+    return SDL_DisplayMode{};
   }
   return mode;
 }
@@ -65,14 +77,6 @@ static_assert(sdl::kPageWidth == kModeWidth && sdl::kPageHeight == kModeHeight);
 
 DesktopExtent DesktopSize() {
   const SDL_DisplayMode mode = sdl::DesktopMode();
-  if (mode.w <= 0 || mode.h <= 0) {
-    static bool told = false;
-    if (!told && !sdl::VideoProblem().empty()) {
-      std::fprintf(stderr, "standin: %s\n", sdl::VideoProblem().c_str());
-      told = true;
-    }
-    return {0, 0};
-  }
   return {mode.w, mode.h};
 }
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/shared_layer.h"
+
 namespace standin::sdl {
 
 namespace {
@@ -38,6 +40,11 @@ bool IsInvisibleDriver(const char* driver) {
 bool VideoReady() {
   if (state != VideoState::NotTried) {
     return state == VideoState::Ready;
+  }
+  const char* className = NewestClassName();
+  if (className[0] != '\0' && std::getenv("SDL_VIDEO_X11_WMCLASS") == nullptr) {
+    setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", className, 0);
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     problem = std::string("no display to show the picture on (") + SDL_GetError() + ")";

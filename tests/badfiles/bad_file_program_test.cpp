@@ -1,5 +1,6 @@
 // A few bad-file rows through the whole program on the scripted backend: WinMain shows one
-// message box naming the file and the problem, gives everything back and ends with 1.
+// message box, owned by its window, naming the file and the problem, gives everything back
+// and ends with 1, without a frame.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -71,10 +72,16 @@ TEST_P(BadFileProgramTest, ShowsOneMessageNamingTheFileAndEndsWith1) {
   EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT), 1);
 
   ASSERT_EQ(scripted::MessageBoxes().size(), 1u);
-  const std::string text = scripted::MessageBoxes()[0].text;
-  EXPECT_NE(text.find(row.fileName), std::string::npos) << text;
-  EXPECT_NE(text.find(DescribePcxResult(row.problem)), std::string::npos) << text;
+  const scripted::ShownMessageBox& box = scripted::MessageBoxes()[0];
+  EXPECT_NE(box.text.find(row.fileName), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find(DescribePcxResult(row.problem)), std::string::npos) << box.text;
+  EXPECT_EQ(box.text, DescribeStartFailure({row.fileName, row.problem}));
+  EXPECT_EQ(box.caption, "Quillmere");
+  const auto shown = scripted::CallsNamed("ShowWindow");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(reinterpret_cast<HWND>(shown[0].args[0]), box.owner);
   EXPECT_EQ(scripted::CountCalls("GetMessageA"), 0);
+  EXPECT_EQ(scripted::CountCalls("BackBuffer::Lock"), 0);
   EXPECT_TRUE(scripted::PresentedPages().empty());
   EXPECT_EQ(scripted::LiveObjects(), 0);
   EXPECT_EQ(scripted::LiveWindows(), 0);

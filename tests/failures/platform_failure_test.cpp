@@ -1,5 +1,6 @@
 // Every platform call the program makes, failing, in a whole run from start to Esc: set-up
-// failures end the start with their message (or silently, without a window), the window's
+// failures end the start with their message, the failing call's result in eight upper-case
+// hexadecimal digits (or silently, without a window), the window's
 // own calls and the palette's change nothing but what they give, and calls made every frame
 // fail for a stretch and then recover. Whatever fails, the run ends, everything the platform
 // gave is given back, and no message box appears but a start-up failure's.
@@ -10,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <utility>
 
 #include "common/shared_layer.h"
@@ -47,6 +49,7 @@ struct FailingCall {
   int restores = 0;              // Primary::Restore calls
   std::uint64_t lossAtMs = 0;    // when every surface is lost; 0 for never
   int stepped = -1;              // frames stepped, where the last one stepped was not shown
+  std::string message = {};      // the set-up failure's message box text
 };
 
 // Frames a..b of each range, in order: {{1, 3}, {10, 20}} is 1, 2, 3, 10, 11, ..., 20.
@@ -62,9 +65,16 @@ std::vector<int> Frames(std::initializer_list<std::pair<int, int>> ranges) {
 
 const std::vector<int> kEveryFrame = Frames({{1, kTicks}});
 
-FailingCall StartFailure(const char* what, const char* call, std::intptr_t answer,
-                         Outcome outcome) {
-  return {what, call, answer, 1, kEveryCall, outcome};
+FailingCall NoWindow(const char* what, const char* call, std::intptr_t answer) {
+  return {what, call, answer, 1, kEveryCall, Outcome::NoWindow};
+}
+
+// The message names the result as eight upper-case hexadecimal digits and a line break.
+FailingCall SetupReported(const char* what, const char* call, std::intptr_t answer,
+                          const char* digits) {
+  FailingCall row{what, call, answer, 1, kEveryCall, Outcome::SetupReported};
+  row.message = std::string("DirectDraw initialization failed with error code ") + digits + "\n";
+  return row;
 }
 
 FailingCall Running(const char* what, const char* call, std::intptr_t answer, int first, int last,
@@ -109,7 +119,16 @@ TEST_P(PlatformFailureTest, EndsCleanlyDoingWhatTheFailureAllows) {
   const auto& boxes = scripted::MessageBoxes();
   if (row.outcome == Outcome::SetupReported) {
     ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, row.message);
     EXPECT_EQ(boxes[0].caption, "DirectX ERROR");
+    EXPECT_EQ(boxes[0].owner, AppWindow());
+    EXPECT_EQ(scripted::CallsNamed("MessageBoxA").front().args[3],
+              static_cast<std::intptr_t>(MB_OK));
+    // Released, then the window destroyed, whose destroy handling posts its quit message; the
+    // failure's exit code stands, and nothing of the start after the display was done.
+    EXPECT_EQ(scripted::CountCalls("DestroyWindow"), 1);
+    EXPECT_EQ(scripted::CountCalls("PostQuitMessage"), 1);
+    EXPECT_EQ(scripted::CountCalls("LocalAlloc"), 0);
   } else {
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
   }
@@ -134,19 +153,18 @@ INSTANTIATE_TEST_SUITE_P(
     EveryCall, PlatformFailureTest,
     ::testing::Values(
         // No class means no window, whatever the registration's result was taken for.
-        StartFailure("RegisterClass", "RegisterClassA", 0, Outcome::NoWindow),
-        StartFailure("CreateWindow", "CreateWindowExA", 0, Outcome::NoWindow),
-        StartFailure("DirectDrawCreate", "DirectDrawCreate", DDERR_NODIRECTDRAWHW,
-                     Outcome::SetupReported),
-        StartFailure("SetCooperativeLevel", "DirectDraw::SetCooperativeLevel",
-                     DDERR_NOEXCLUSIVEMODE, Outcome::SetupReported),
-        StartFailure("SetDisplayMode", "DirectDraw::SetDisplayMode", DDERR_INVALIDMODE,
-                     Outcome::SetupReported),
-        StartFailure("CreateSurface", "DirectDraw::CreateSurface", DDERR_OUTOFMEMORY,
-                     Outcome::SetupReported),
-        StartFailure("GetAttachedSurface", "Primary::GetAttachedSurface", DDERR_GENERIC,
-                     Outcome::SetupReported),
-        StartFailure("SetTimer", "SetTimer", 0, Outcome::SetupReported),
+        NoWindow("RegisterClass", "RegisterClassA", 0),
+        NoWindow("CreateWindow", "CreateWindowExA", 0),
+        SetupReported("DirectDrawCreate", "DirectDrawCreate", DDERR_SURFACELOST, "887601C2"),
+        SetupReported("SetCooperativeLevel", "DirectDraw::SetCooperativeLevel",
+                      DDERR_NOEXCLUSIVEMODE, "887600E1"),
+        SetupReported("SetDisplayMode", "DirectDraw::SetDisplayMode", DDERR_INVALIDMODE,
+                      "88760078"),
+        SetupReported("CreateSurface", "DirectDraw::CreateSurface", DDERR_OUTOFMEMORY, "8007000E"),
+        SetupReported("GetAttachedSurface", "Primary::GetAttachedSurface", DDERR_GENERIC,
+                      "80004005"),
+        // The timer has no result code of its own.
+        SetupReported("SetTimer", "SetTimer", 0, "00000000"),
 
         // The window's icon, pointer, size and showing are nothing the frames depend on.
         Running("LoadIcon", "LoadIconA", 0, 1, kEveryCall, kEveryFrame),

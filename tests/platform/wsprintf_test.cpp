@@ -1,9 +1,11 @@
-// wsprintfA: the platform's 32-bit integers whatever the size letter, fields, and the limit.
+// wsprintfA: the conversions the program uses, with the platform's 32-bit integers whatever
+// the size letter, fields and the limit; every other conversion refused where it can be seen.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include <windows.h>
+
 #include "scripted/scripted_backend.h"
 
 namespace {
@@ -18,6 +20,7 @@ struct OneNumber {
   const char* format;
   std::int32_t value;
   const char* expected;
+  bool refused = false;  // stderr names the conversion
 };
 
 void PrintTo(const OneNumber& row, std::ostream* out) {
@@ -26,28 +29,34 @@ void PrintTo(const OneNumber& row, std::ostream* out) {
 
 class WsprintfNumberTest : public WsprintfTest, public ::testing::WithParamInterface<OneNumber> {};
 
-TEST_P(WsprintfNumberTest, FormatsOneNumber) {
+TEST_P(WsprintfNumberTest, FormatsOneNumberOrRefusesTheConversion) {
   const OneNumber& row = GetParam();
+  ::testing::internal::CaptureStderr();
   const int written = wsprintfA(text_, row.format, row.value);
+  const std::string told = ::testing::internal::GetCapturedStderr();
   EXPECT_STREQ(text_, row.expected);
   EXPECT_EQ(written, static_cast<int>(std::string(row.expected).size()));
+  EXPECT_EQ(told.find("does not do") != std::string::npos, row.refused) << told;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, WsprintfNumberTest,
-    ::testing::Values(OneNumber{"code %08lX\n", static_cast<std::int32_t>(0x887601C2u),
-                                "code 887601C2\n"},
-                      OneNumber{"%08lX", 0, "00000000"}, OneNumber{"%08lx", 0x1C2, "000001c2"},
-                      OneNumber{"%lX", -1, "FFFFFFFF"}, OneNumber{"%d", -42, "-42"},
-                      OneNumber{"%ld", INT32_MIN, "-2147483648"}, OneNumber{"%u", -1, "4294967295"},
-                      OneNumber{"%05d", -42, "-0042"}, OneNumber{"%5d|", 42, "   42|"},
-                      OneNumber{"%-5d|", 42, "42   |"}, OneNumber{"%#x", 255, "0xff"},
-                      OneNumber{"%.3d", 7, "007"}, OneNumber{"%hd", 0x12345, "9029"},
-                      OneNumber{"%c!", 'Q', "Q!"}, OneNumber{"100%% %d", 5, "100% 5"}));
+    ::testing::Values(
+        // What the program formats: a result code.
+        OneNumber{"code %08lX\n", static_cast<std::int32_t>(0x887601C2u), "code 887601C2\n"},
+        OneNumber{"%08lX", 0, "00000000"}, OneNumber{"%08lx", 0x1C2, "000001c2"},
+        OneNumber{"%lX", -1, "FFFFFFFF"}, OneNumber{"%d", -42, "-42"},
+        OneNumber{"%ld", INT32_MIN, "-2147483648"}, OneNumber{"%u", -1, "4294967295"},
+        OneNumber{"%05d", -42, "-0042"}, OneNumber{"%5d|", -42, "  -42|"},
+        OneNumber{"%-5d|", 42, "42   |"}, OneNumber{"100%% %d", 5, "100% 5"},
+        // Anything else is copied as it stands, with the rest of the format, and told.
+        OneNumber{"a %#x b %d", 255, "a %#x b %d", true}, OneNumber{"%.3d", 7, "%.3d", true},
+        OneNumber{"%hd", 7, "%hd", true}, OneNumber{"%c!", 'Q', "%c!", true},
+        OneNumber{"%", 0, "%", true}));
 
-TEST_F(WsprintfTest, FormatsTextsWithWidthAndPrecision) {
-  wsprintfA(text_, "[%s] [%6s] [%-6s] [%.2s]", "bump", "pcx", "pcx", "Quillmere");
-  EXPECT_STREQ(text_, "[bump] [   pcx] [pcx   ] [Qu]");
+TEST_F(WsprintfTest, FormatsTextsInTheirFields) {
+  wsprintfA(text_, "[%s] [%6s] [%-6s] [%s]", "bump", "pcx", "pcx", nullptr);
+  EXPECT_STREQ(text_, "[bump] [   pcx] [pcx   ] [(null)]");
 }
 
 TEST_F(WsprintfTest, StopsAt1024Characters) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The program in a real window: under Xvfb at 1280 x 1024, started in a folder with the images,
 # it fills the screen with a 2x picture (1280 x 960, black bars above and below) of lighting
-# ramp colours that moves; Esc ends it with exit code 0 within two seconds.
+# ramp colours that moves, in a window titled and classed "Quillmere". When a second X client
+# takes the focus the picture stands still; when the focus comes back the screen shows exact
+# frames of the effect again, moving on. Esc ends it with exit code 0 within two seconds.
 #
 # Usage: run_realwindow_test.sh QUILLMERE IMAGE_DIR SCREENSHOT_CHECK
 set -euo pipefail
@@ -50,6 +52,42 @@ done
 cat "$work/verdict"
 $passed || fail "the screen never showed a moving 1280x960 ramp-coloured picture between black bars"
 
+# The desktop knows the window by the program's window title and class.
+ours=$(xdotool search --name '^Quillmere$' | head -n1)
+[[ -n "$ours" ]] || fail "no window titled Quillmere"
+xprop -id "$ours" WM_NAME WM_CLASS | tee "$work/names"
+grep -qx 'WM_NAME(STRING) = "Quillmere"' "$work/names" || fail "WM_NAME is not Quillmere"
+grep -qx 'WM_CLASS(STRING) = "Quillmere", "Quillmere"' "$work/names" || fail "WM_CLASS is not Quillmere"
+
+# Focus away to a second client: the program is no longer active and the picture stands still.
+xdotool windowfocus --sync "$ours"
+xmessage -title focus-away -geometry +0+0 "away" 2>/dev/null &
+other_pid=$!
+other=""
+for _ in $(seq 50); do
+  other=$(xdotool search --name '^focus-away$' 2>/dev/null | head -n1) && [[ -n "$other" ]] && break
+  sleep 0.1
+done
+[[ -n "$other" ]] || fail "the second client's window never appeared"
+xdotool windowfocus --sync "$other"
+sleep 0.3
+shoot "$work/away1.ppm" && sleep 0.5 && shoot "$work/away2.ppm" || fail "no screenshot"
+cmp -s "$work/away1.ppm" "$work/away2.ppm" || fail "the picture still moved with the focus away"
+echo "focus away: the picture stands still"
+
+# Focus back: the screen shows exact frames again, and they move on.
+kill "$other_pid"
+wait "$other_pid" 2>/dev/null || true
+xdotool windowfocus --sync "$ours"
+sleep 0.3
+shoot "$work/back1.ppm" && sleep 0.3 && shoot "$work/back2.ppm" || fail "no screenshot"
+"$checker" --frames "$images" 0 32 1280 960 "$work/back1.ppm" "$work/back2.ppm" | tee "$work/frames" ||
+  fail "with the focus back the screen does not show frames of the effect"
+first=$(awk 'NR == 1 {print $3}' "$work/frames")
+second=$(awk 'NR == 2 {print $3}' "$work/frames")
+((first != second)) || fail "with the focus back the frames do not move on (frame $first twice)"
+echo "focus back: frames $first and $second"
+
 xdotool key Escape
 for _ in $(seq 20); do
   kill -0 "$program_pid" 2>/dev/null || break
@@ -60,4 +98,5 @@ status=0
 wait "$program_pid" || status=$?
 program_pid=""
 ((status == 0)) || fail "exit code after Esc is $status, not 0"
-echo "PASS: picture fills the screen in ramp colours, moves, and Esc ends it with exit code 0"
+echo "PASS: picture fills the screen in ramp colours and moves, stands still with the focus away" \
+  "and shows exact frames again when it is back; Esc ends it with exit code 0"

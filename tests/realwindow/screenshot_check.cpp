@@ -1,9 +1,13 @@
-// Judges screenshots of the running program (binary PPM files, as ImageMagick writes them):
-// inside the expected picture rect every pixel is a colour of the lighting ramp and every
-// block of scale x scale screen pixels is one colour; outside it every pixel is black; and the
-// shots differ, so the picture moves.
+// Judges screenshots of the running program (binary PPM files, as ImageMagick writes them).
 //
-// Usage: realwindow_screenshot_check X Y WIDTH HEIGHT FIRST.ppm SECOND.ppm
+// realwindow_screenshot_check X Y WIDTH HEIGHT FIRST.ppm SECOND.ppm
+//   Inside the picture rect every pixel is a colour of the lighting ramp and every block of
+//   scale x scale screen pixels is one colour; outside it every pixel is black; and the shots
+//   differ, so the picture moves.
+// realwindow_screenshot_check --frames IMAGE_DIR X Y WIDTH HEIGHT SHOT.ppm...
+//   Each shot's picture rect is exactly one frame of the effect started from the images in
+//   IMAGE_DIR, through the ramp: prints "SHOT frame N" for each, the first such frame.
+//
 // Exit code 0 when every check holds; 1 with the first fault of each kind on stderr otherwise.
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "effect/effect_state.h"
 #include "effect/lighting_palette.h"
 
 namespace {
@@ -118,11 +123,87 @@ bool CheckShot(const char* name, const Shot& shot, const Rect& picture,
   return ok;
 }
 
+// Frames past this are not looked for: the program has run for a minute and a half by then.
+constexpr int kMostFrames = 5000;
+
+std::uint32_t RampColour(const PaletteEntry& entry) {
+  return (std::uint32_t{entry.red} << 16) | (std::uint32_t{entry.green} << 8) | entry.blue;
+}
+
+// The --frames form: which frame each shot shows.
+int FindFrames(const std::string& images, const Rect& picture, int shots, char** paths) {
+  const int scale = picture.width / 640;
+  PaletteEntry table[kPaletteSize] = {};
+  BuildLightingPalette(table);
+  // Each shot as a page of colours, one screen pixel of each block.
+  std::vector<std::vector<std::uint32_t>> pages;
+  for (int i = 0; i < shots; ++i) {
+    Shot shot;
+    if (!ReadPpm(paths[i], shot)) {
+      return 1;
+    }
+    if (picture.x + picture.width > shot.width || picture.y + picture.height > shot.height) {
+      std::cerr << paths[i] << ": the picture rect does not fit\n";
+      return 1;
+    }
+    std::vector<std::uint32_t> page(kScreenPixels);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        page[y * kScreenWidth + x] = shot.At(picture.x + x * scale, picture.y + y * scale);
+      }
+    }
+    pages.push_back(std::move(page));
+  }
+  static EffectState effect;
+  if (!StartEffect(effect, images).ok()) {
+    std::cerr << "cannot start the effect from " << images << "\n";
+    return 1;
+  }
+  std::vector<int> found(shots, 0);
+  int left = shots;
+  for (int frame = 1; frame <= kMostFrames && left > 0; ++frame) {
+    StepEffect(effect);
+    for (int i = 0; i < shots; ++i) {
+      if (found[i] != 0) {
+        continue;
+      }
+      bool same = true;
+      for (int p = 0; p < kScreenPixels && same; ++p) {
+        same = pages[i][p] == RampColour(table[effect.FrameBuffer[p]]);
+      }
+      if (same) {
+        found[i] = frame;
+        --left;
+      }
+    }
+  }
+  for (int i = 0; i < shots; ++i) {
+    if (found[i] == 0) {
+      std::cerr << paths[i] << " is none of the first " << kMostFrames << " frames\n";
+    } else {
+      std::cout << paths[i] << " frame " << found[i] << "\n";
+    }
+  }
+  return left == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 8 && std::string(argv[1]) == "--frames") {
+    const Rect picture{std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                       std::atoi(argv[6])};
+    if (picture.width < 640 || picture.width % 640 != 0 ||
+        picture.height * 4 != picture.width * 3) {
+      std::cerr << "the picture rect must be a whole-number scale of 640 x 480\n";
+      return 2;
+    }
+    return FindFrames(argv[2], picture, argc - 7, argv + 7);
+  }
   if (argc != 7) {
-    std::cerr << "usage: realwindow_screenshot_check X Y WIDTH HEIGHT FIRST.ppm SECOND.ppm\n";
+    std::cerr
+        << "usage: realwindow_screenshot_check X Y WIDTH HEIGHT FIRST.ppm SECOND.ppm\n"
+           "       realwindow_screenshot_check --frames IMAGE_DIR X Y WIDTH HEIGHT SHOT.ppm...\n";
     return 2;
   }
   const Rect picture{std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]),

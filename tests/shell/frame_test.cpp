@@ -1,5 +1,5 @@
-// Frames: the lock retried while the page is busy, a frame skipped when it cannot be locked
-// (the effect staying where it was), lost pages restored, a flip that fails, and release.
+// Frames: pages lost during a run restored, the palette replaced, and release. (Each frame call
+// failing is a row of the failure table.)
 #include <gmock/gmock.h>
 
 #include "shell/app_window.h"
@@ -12,47 +12,6 @@ using ::testing::ElementsAre;
 
 // Activation at 0 and Esc at 110 ms: ticks at 20, 40, 60, 80 and 100.
 constexpr std::uint64_t kEscapeMs = 110;
-
-struct ScriptedAnswer {
-  const char* call;
-  HRESULT answer;
-  int first;
-  int last;
-  int calls;                // how often `call` is made in the run
-  int restores;             // Primary::Restore
-  std::vector<int> frames;  // the frame each presented page shows
-};
-
-void PrintTo(const ScriptedAnswer& row, std::ostream* out) {
-  *out << row.call << " answering " << std::hex << static_cast<std::uint32_t>(row.answer)
-       << std::dec << " on calls " << row.first << " to " << row.last;
-}
-
-class FrameAnswerTest : public ShellTest, public ::testing::WithParamInterface<ScriptedAnswer> {};
-
-TEST_P(FrameAnswerTest, PresentsTheFramesTheAnswersAllow) {
-  const ScriptedAnswer& row = GetParam();
-  scripted::Answer(row.call, row.answer, row.first, row.last);
-  ScriptRun(0, kEscapeMs);
-  EXPECT_EQ(RunProgram(), 0);
-  EXPECT_EQ(scripted::CountCalls(row.call), row.calls);
-  EXPECT_EQ(scripted::CountCalls("Primary::Restore"), row.restores);
-  ExpectPagesShowFrames(row.frames);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    LockAndFlip, FrameAnswerTest,
-    ::testing::Values(
-        // Busy three times on the second tick: retried at once, every frame shown.
-        ScriptedAnswer{"BackBuffer::Lock", DDERR_WASSTILLDRAWING, 2, 4, 8, 0, {1, 2, 3, 4, 5}},
-        // Any other failure skips the tick; the effect does not move on it.
-        ScriptedAnswer{"BackBuffer::Lock", DDERR_GENERIC, 2, 2, 5, 0, {1, 2, 3, 4}},
-        ScriptedAnswer{"BackBuffer::Lock", DDERR_INVALIDPARAMS, 1, 3, 5, 0, {1, 2}},
-        // Lost pages on a lock are restored at once and the frame skipped.
-        ScriptedAnswer{"BackBuffer::Lock", DDERR_SURFACELOST, 2, 2, 5, 1, {1, 2, 3, 4}},
-        // A flip that fails leaves its frame unshown, but the effect has moved on.
-        ScriptedAnswer{"Primary::Flip", DDERR_SURFACELOST, 2, 2, 5, 1, {1, 3, 4, 5}},
-        ScriptedAnswer{"Primary::Flip", DDERR_WASSTILLDRAWING, 2, 2, 5, 0, {1, 3, 4, 5}}));
 
 TEST_F(ShellTest, PagesLostDuringTheRunAreRestoredAndTheFramesGoOn) {
   scripted::ScheduleSurfaceLoss(scripted::Ms(50));

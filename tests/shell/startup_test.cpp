@@ -1,10 +1,8 @@
-// Start-up: the order and arguments of every call, each set-up step failing in turn, no
-// window, and image files that cannot be read.
+// Start-up: the order and arguments of every call, no window, and no palette table. (Each
+// set-up step failing is a row of the failure table; bad image files have their own tests.)
 #include <gmock/gmock.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "common/shared_layer.h"
 #include "shell/app_window.h"
@@ -14,7 +12,6 @@
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 std::intptr_t Address(const void* pointer) {
   return reinterpret_cast<std::intptr_t>(pointer);
@@ -104,54 +101,6 @@ TEST_F(StartupTest, EachCallIsGivenWhatTheProgramReliesOn) {
   EXPECT_THAT(ArgsOf("LocalFree"), ElementsAre(table[1]));
 }
 
-struct SetupFailure {
-  const char* call;
-  std::intptr_t answer;
-  const char* text;
-};
-
-void PrintTo(const SetupFailure& row, std::ostream* out) {
-  *out << row.call << " failing";
-}
-
-class SetupFailureTest : public ShellTest, public ::testing::WithParamInterface<SetupFailure> {};
-
-TEST_P(SetupFailureTest, ShowsTheResultReleasesDestroysAndEndsWith1) {
-  const SetupFailure& row = GetParam();
-  scripted::Answer(row.call, row.answer);
-  EXPECT_EQ(RunProgram(), 1);
-
-  ASSERT_EQ(scripted::MessageBoxes().size(), 1u);
-  EXPECT_EQ(scripted::MessageBoxes()[0].text, row.text);
-  EXPECT_EQ(scripted::MessageBoxes()[0].caption, "DirectX ERROR");
-  EXPECT_EQ(scripted::MessageBoxes()[0].owner, AppWindow());
-  EXPECT_EQ(scripted::CallsNamed("MessageBoxA").front().args[3], static_cast<std::intptr_t>(MB_OK));
-
-  EXPECT_EQ(scripted::LiveObjects(), 0);
-  EXPECT_EQ(scripted::ReleasedObjectUses(), 0);
-  EXPECT_EQ(scripted::LiveWindows(), 0);
-  EXPECT_EQ(scripted::CountCalls("DestroyWindow"), 1);
-  // The destroy handling posted its quit message, but the failure's exit code stands.
-  EXPECT_EQ(scripted::CountCalls("PostQuitMessage"), 1);
-  EXPECT_EQ(scripted::CountCalls("LocalAlloc"), 0);
-  EXPECT_EQ(scripted::CountCalls("GetMessageA"), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    EachStep, SetupFailureTest,
-    ::testing::Values(SetupFailure{"DirectDrawCreate", DDERR_SURFACELOST,
-                                   "DirectDraw initialization failed with error code 887601C2\n"},
-                      SetupFailure{"DirectDraw::SetCooperativeLevel", DDERR_NOEXCLUSIVEMODE,
-                                   "DirectDraw initialization failed with error code 887600E1\n"},
-                      SetupFailure{"DirectDraw::SetDisplayMode", DDERR_INVALIDMODE,
-                                   "DirectDraw initialization failed with error code 88760078\n"},
-                      SetupFailure{"DirectDraw::CreateSurface", DDERR_OUTOFMEMORY,
-                                   "DirectDraw initialization failed with error code 8007000E\n"},
-                      SetupFailure{"Primary::GetAttachedSurface", DDERR_GENERIC,
-                                   "DirectDraw initialization failed with error code 80004005\n"},
-                      SetupFailure{"SetTimer", 0,
-                                   "DirectDraw initialization failed with error code 00000000\n"}));
-
 TEST_F(StartupTest, NoWindowEndsWith1AndShowsNothing) {
   scripted::Answer("CreateWindowExA", 0);
   EXPECT_EQ(RunProgram(), 1);
@@ -169,54 +118,5 @@ TEST_F(StartupTest, NoPaletteTableLeavesTheDisplayAsItWas) {
   ASSERT_EQ(scripted::PresentedPages().size(), 1u);
   EXPECT_FALSE(scripted::PresentedPages()[0].hasPalette);
 }
-
-enum class Damage { Missing, TooShort, StreamEnds };
-
-struct UnreadableImage {
-  const char* file;
-  Damage damage;
-  PcxResult result;
-};
-
-void PrintTo(const UnreadableImage& row, std::ostream* out) {
-  *out << row.file << " damaged (" << static_cast<int>(row.damage) << ")";
-}
-
-class UnreadableImageTest : public ShellTest,
-                            public ::testing::WithParamInterface<UnreadableImage> {};
-
-TEST_P(UnreadableImageTest, NamesTheFileAndEndsWith1WithoutAFrame) {
-  const UnreadableImage& row = GetParam();
-  const std::string path = folder_ + "/" + row.file;
-  std::filesystem::remove(path);
-  if (row.damage == Damage::TooShort) {
-    std::ofstream(path, std::ios::binary) << std::string(100, 'x');
-  } else if (row.damage == Damage::StreamEnds) {
-    WritePcx(path, std::vector<std::uint8_t>(1000, 7));
-  }
-  ScriptRun(0, 100);
-
-  EXPECT_EQ(RunProgram(), 1);
-  ASSERT_EQ(scripted::MessageBoxes().size(), 1u);
-  const scripted::ShownMessageBox& box = scripted::MessageBoxes()[0];
-  EXPECT_THAT(box.text, HasSubstr(row.file));
-  EXPECT_EQ(box.text, DescribeStartFailure({row.file, row.result}));
-  EXPECT_EQ(box.caption, "Quillmere");
-  EXPECT_EQ(box.owner, AppWindow());
-
-  EXPECT_EQ(scripted::CountCalls("BackBuffer::Lock"), 0);
-  EXPECT_TRUE(scripted::PresentedPages().empty());
-  EXPECT_EQ(scripted::LiveObjects(), 0);
-  EXPECT_EQ(scripted::ReleasedObjectUses(), 0);
-  EXPECT_EQ(scripted::LiveWindows(), 0);
-  EXPECT_EQ(scripted::CountCalls("GetMessageA"), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, UnreadableImageTest,
-    ::testing::Values(UnreadableImage{"bump.pcx", Damage::Missing, PcxResult::CannotOpen},
-                      UnreadableImage{"BUMPMAP.PCX", Damage::Missing, PcxResult::CannotOpen},
-                      UnreadableImage{"BUMPMAP.PCX", Damage::TooShort, PcxResult::TooShort},
-                      UnreadableImage{"bump.pcx", Damage::StreamEnds, PcxResult::StreamEnded}));
 
 }  // namespace

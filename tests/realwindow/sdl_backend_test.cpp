@@ -1,0 +1,226 @@
+// The SDL backend's own part, without a display: on SDL's dummy video driver, synthetic
+// desktop events become the right messages and page states, and the pointer is hidden over
+// the screen when the program asks.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <ddraw.h>
+#include <windows.h>
+
+#include "common/shared_layer.h"
+#include "sdl/screen.h"
+
+namespace {
+
+// The timer that ends each drain of the queue.
+constexpr UINT_PTR kDrainTimer = 99;
+
+LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+struct Seen {
+  UINT message;
+  WPARAM wParam;
+  bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& seen, std::ostream* out) {
+  *out << "{0x" << std::hex << seen.message << ", " << std::dec << seen.wParam << "}";
+}
+
+SDL_Event WindowEvent(SDL_WindowEventID id) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = id;
+  event.window.windowID = SDL_GetWindowID(standin::sdl::ScreenWindow());
+  return event;
+}
+
+SDL_Event KeyEvent(SDL_Keycode key, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.sym = key;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  return event;
+}
+
+SDL_Event QuitEvent() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  return event;
+}
+
+class SdlBackendTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Named by the user, the driver that draws nowhere is taken.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+  }
+
+  void SetUp() override {
+    standin::ResetSharedLayer();
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = PlainProc;
+    windowClass.lpszClassName = "Quillmere";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    window_ = CreateWindowExA(WS_EX_TOPMOST, "Quillmere", "Quillmere", WS_POPUP, 0, 0, 640, 480,
+                              nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+    ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw_, nullptr), DD_OK);
+    ASSERT_EQ(directDraw_->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(directDraw_->SetDisplayMode(640, 480, 8), DD_OK);
+    ASSERT_NE(standin::sdl::ScreenWindow(), nullptr);
+    DDSURFACEDESC description{};
+    description.dwSize = sizeof(description);
+    description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    description.dwBackBufferCount = 1;
+    ASSERT_EQ(directDraw_->CreateSurface(&description, &primary_, nullptr), DD_OK);
+    DDSCAPS caps{DDSCAPS_BACKBUFFER};
+    ASSERT_EQ(primary_->GetAttachedSurface(&caps, &back_), DD_OK);
+    // The screen opens in front: the program is told it is active.
+    EXPECT_EQ(Drain(), (std::vector<Seen>{{WM_ACTIVATEAPP, 1}}));
+  }
+
+  void TearDown() override {
+    if (directDraw_ != nullptr) {
+      if (primary_ != nullptr) {
+        primary_->Release();
+      }
+      directDraw_->Release();
+    }
+    DestroyWindow(window_);
+    EXPECT_EQ(standin::sdl::ScreenWindow(), nullptr);
+  }
+
+  // Sends `events` as the desktop would and returns the messages they made, in order.
+  std::vector<Seen> Drain(const std::vector<SDL_Event>& events = {}) {
+    for (SDL_Event event : events) {
+      SDL_PushEvent(&event);
+    }
+    // A short timer ends the drain once the events are all taken.
+    SetTimer(window_, kDrainTimer, 10, nullptr);
+    std::vector<Seen> seen;
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0)) {
+      if (message.message == WM_TIMER && message.wParam == kDrainTimer) {
+        break;
+      }
+      seen.push_back({message.message, message.wParam});
+    }
+    KillTimer(window_, kDrainTimer);
+    return seen;
+  }
+
+  HRESULT LockBack() {
+    DDSURFACEDESC page{};
+    page.dwSize = sizeof(page);
+    const HRESULT result = back_->Lock(nullptr, &page, 0, nullptr);
+    if (result == DD_OK) {
+      back_->Unlock(nullptr);
+    }
+    return result;
+  }
+
+  HWND window_ = nullptr;
+  LPDIRECTDRAW directDraw_ = nullptr;
+  LPDIRECTDRAWSURFACE primary_ = nullptr;
+  LPDIRECTDRAWSURFACE back_ = nullptr;
+};
+
+struct EventsToMessages {
+  const char* what;
+  std::vector<SDL_Event> (*events)();
+  std::vector<Seen> messages;
+};
+
+void PrintTo(const EventsToMessages& row, std::ostream* out) {
+  *out << row.what;
+}
+
+class SdlEventTest : public SdlBackendTest,
+                     public ::testing::WithParamInterface<EventsToMessages> {};
+
+TEST_P(SdlEventTest, EventsBecomeTheProgramsMessages) {
+  EXPECT_EQ(Drain(GetParam().events()), GetParam().messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, SdlEventTest,
+    ::testing::Values(
+        EventsToMessages{"FocusLostThenGained",
+                         [] {
+                           return std::vector{WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+                                              WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)};
+                         },
+                         {{WM_ACTIVATEAPP, 0}, {WM_ACTIVATEAPP, 1}}},
+        EventsToMessages{"MinimisedThenBack",
+                         [] {
+                           return std::vector{WindowEvent(SDL_WINDOWEVENT_MINIMIZED),
+                                              WindowEvent(SDL_WINDOWEVENT_RESTORED),
+                                              WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)};
+                         },
+                         {{WM_ACTIVATEAPP, 0}, {WM_ACTIVATEAPP, 1}}},
+        // Only a change of activation is told, once.
+        EventsToMessages{"FocusGainedWhileActive",
+                         [] { return std::vector{WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)}; },
+                         {}},
+        EventsToMessages{
+            "EscDownAndUp",
+            [] {
+              return std::vector{KeyEvent(SDLK_ESCAPE, true), KeyEvent(SDLK_ESCAPE, false)};
+            },
+            {{WM_KEYDOWN, VK_ESCAPE}, {WM_KEYUP, VK_ESCAPE}}},
+        EventsToMessages{"Space",
+                         [] { return std::vector{KeyEvent(SDLK_SPACE, true)}; },
+                         {{WM_KEYDOWN, VK_SPACE}}},
+        EventsToMessages{"CloseRequest", [] { return std::vector{QuitEvent()}; }, {{WM_CLOSE, 0}}}),
+    [](const ::testing::TestParamInfo<EventsToMessages>& info) {
+      return std::string(info.param.what);
+    });
+
+TEST_F(SdlBackendTest, FocusLossLosesThePagesUntilTheyAreRestoredWithTheFocusBack) {
+  ASSERT_EQ(LockBack(), DD_OK);
+  Drain({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
+  EXPECT_EQ(LockBack(), DDERR_SURFACELOST);
+  EXPECT_EQ(primary_->Flip(nullptr, 0), DDERR_SURFACELOST);
+  // Away from the screen the pages cannot be had back.
+  EXPECT_EQ(primary_->Restore(), DDERR_SURFACELOST);
+  EXPECT_EQ(LockBack(), DDERR_SURFACELOST);
+
+  Drain({WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
+  // Back in front, they stay lost until restored.
+  EXPECT_EQ(LockBack(), DDERR_SURFACELOST);
+  EXPECT_EQ(primary_->Restore(), DD_OK);
+  EXPECT_EQ(LockBack(), DD_OK);
+  EXPECT_EQ(primary_->Flip(nullptr, 0), DD_OK);
+}
+
+TEST_F(SdlBackendTest, MinimisedPagesComeBackOnlyOnceTheWindowIsBackInFront) {
+  Drain({WindowEvent(SDL_WINDOWEVENT_MINIMIZED)});
+  EXPECT_EQ(LockBack(), DDERR_SURFACELOST);
+  EXPECT_EQ(primary_->Restore(), DDERR_SURFACELOST);
+  Drain({WindowEvent(SDL_WINDOWEVENT_RESTORED), WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
+  EXPECT_EQ(primary_->Restore(), DD_OK);
+  EXPECT_EQ(LockBack(), DD_OK);
+}
+
+TEST_F(SdlBackendTest, ThePointerIsHiddenOverTheScreenWhenTheProgramSetsNone) {
+  const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  SetCursor(arrow);
+  EXPECT_TRUE(standin::sdl::PointerShownNow());
+  SetCursor(nullptr);
+  EXPECT_FALSE(standin::sdl::PointerShownNow());
+}
+
+TEST_F(SdlBackendTest, TheScreenTakesTheProgramsWindowTitle) {
+  EXPECT_STREQ(SDL_GetWindowTitle(standin::sdl::ScreenWindow()), "Quillmere");
+}
+
+}  // namespace
