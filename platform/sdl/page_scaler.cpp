@@ -71,9 +71,9 @@ bool Aligned(const std::uint32_t* p) {
   return (reinterpret_cast<std::uintptr_t>(p) & 15) == 0;
 }
 
-// Scale 2 and 4 with stores that go straight to memory: the display server reads these pixels
-// next, from another core, so keeping them in this core's cache only costs a second transfer.
-// False when the rows are not 16-byte aligned.
+// Scale 2 and 4 with stores that go straight to memory rather than through this core's cache:
+// the display server, on another core, reads these pixels next, and this way measured cheaper.
+// False, drawing nothing, when the rows are not 16-byte aligned.
 bool StreamWholeScale(int scale, const std::uint8_t* in, int first, int last,
                       const std::uint32_t* colours, std::uint32_t* const* rows) {
   for (int r = 0; r < scale; ++r) {
@@ -110,8 +110,9 @@ bool StreamWholeScale(int scale, const std::uint8_t* in, int first, int last,
 #endif
 
 // A band may hold up to this many screen pixels that were not drawn: a row joins the band above
-// it rather than being sent as a rect of its own while that holds. Each rect sent costs the
-// display server about as much as copying that many pixels.
+// it rather than being sent as a rect of its own while that holds. The display server pays for
+// each rect as well as for each pixel; no slack (a rect for nearly every changed row) and eight
+// times this (a few rects a frame) both measured no cheaper.
 constexpr long kBandSlackPixels = 4096;
 
 }  // namespace
