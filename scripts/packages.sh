@@ -9,3 +9,6 @@ TEST_PACKAGES+=(openbox weston xterm)
 # To build the web page and serve it (scripts/web.sh), and to test it in headless Chromium.
 WEB_PACKAGES=(emscripten nodejs python3 chromium)
 TEST_PACKAGES+=("${WEB_PACKAGES[@]}")
+# To build quillmere.exe for 64-bit Windows and run it here under Wine (64-bit only, no i386).
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-win32 wine wine64 util-linux)
+TEST_PACKAGES+=("${WINDOWS_PACKAGES[@]}")

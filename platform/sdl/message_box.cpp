@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sdl/x11_guard.h"
+
 namespace standin::sdl {
 
 namespace {
@@ -123,11 +125,14 @@ bool ShowDesktopMessageBox(const char* caption, const char* text) {
   }
   int status = 0;
   constexpr int kPollMs = 20;
+  bool focused = false;
   for (;;) {
     const pid_t ended = waitpid(helper, &status, WNOHANG);
     if (ended == helper || (ended < 0 && errno != EINTR)) {
       break;
     }
+    // Without a window manager the box would not have the keyboard.
+    focused = focused || FocusDialogWithoutWindowManager(caption);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kPollMs) != 0 && ClosesBox(event)) {
       kill(-helper, SIGKILL);

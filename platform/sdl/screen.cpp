@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <string>
 
 #include "common/shared_layer.h"
@@ -38,11 +39,12 @@ struct Screen {
   std::uint32_t mappedFormat = SDL_PIXELFORMAT_UNKNOWN;
   PageScaler scaler;
   std::array<PALETTEENTRY, 256> entries{};
-  std::array<std::uint32_t, 256> colours{};  // entries in the surface's pixel format
-  const std::uint8_t* page = nullptr;        // the page on screen
-  bool repaintAll = true;                    // bars and picture both need sending
-  bool surfaceFailureTold = false;           // said once on stderr, not every frame
-  bool pointerShown = true;                  // until the program says otherwise (WM_SETCURSOR)
+  std::array<std::uint32_t, 256> colours{};   // entries in the surface's pixel format
+  std::array<SDL_Rect, kPageHeight> rects{};  // sent by the last present, one a page row at most
+  const std::uint8_t* page = nullptr;         // the page on screen
+  bool repaintAll = true;                     // bars and picture both need sending
+  bool surfaceFailureTold = false;            // said once on stderr, not every frame
+  bool pointerShown = true;                   // until the program says otherwise (WM_SETCURSOR)
   // QUILLMERE_STATS=1: pages shown, reported when the screen closes.
   bool stats = false;
   long framesShown = 0;
@@ -151,8 +153,8 @@ bool FitTexture() {
 }
 
 // Draws the page (and the bars, after a repaint was asked for) into `target`, 32-bit; returns
-// what of the picture changed.
-PictureRect DrawInto(SDL_Surface* target) {
+// the bands of the picture that changed.
+std::span<const PictureRect> DrawInto(SDL_Surface* target) {
   auto* pixels = static_cast<std::uint32_t*>(target->pixels);
   if (screen.repaintAll) {
     screen.scaler.PaintBars(pixels, target->pitch);
@@ -165,7 +167,7 @@ PictureRect DrawInto(SDL_Surface* target) {
       }
     }
   }
-  PictureRect drawn;
+  std::span<const PictureRect> drawn;
   if (screen.page != nullptr) {
     drawn = screen.scaler.ScalePage(screen.page, screen.colours.data(), pixels, target->pitch);
   }
@@ -181,15 +183,22 @@ void PresentTexture() {
     return;
   }
   const bool all = screen.repaintAll;
-  const PictureRect drawn = DrawInto(screen.staging);
+  const std::span<const PictureRect> drawn = DrawInto(screen.staging);
   if (!all && drawn.empty()) {
     return;
   }
-  const SDL_Rect rect = all ? SDL_Rect{0, 0, screen.width, screen.height}
-                            : SDL_Rect{drawn.x, drawn.y, drawn.width, drawn.height};
-  const auto* from = static_cast<const std::uint8_t*>(screen.staging->pixels) +
-                     static_cast<std::ptrdiff_t>(rect.y) * screen.staging->pitch + rect.x * 4;
-  SDL_UpdateTexture(screen.texture, &rect, from, screen.staging->pitch);
+  const auto upload = [](const SDL_Rect& rect) {
+    const auto* from = static_cast<const std::uint8_t*>(screen.staging->pixels) +
+                       static_cast<std::ptrdiff_t>(rect.y) * screen.staging->pitch + rect.x * 4;
+    SDL_UpdateTexture(screen.texture, &rect, from, screen.staging->pitch);
+  };
+  if (all) {
+    upload(SDL_Rect{0, 0, screen.width, screen.height});
+  } else {
+    for (const PictureRect& band : drawn) {
+      upload(SDL_Rect{band.x, band.y, band.width, band.height});
+    }
+  }
   // The renderer's back buffer holds nothing from before: the whole picture is drawn again.
   SDL_RenderCopy(screen.renderer, screen.texture, nullptr, nullptr);
   SDL_RenderPresent(screen.renderer);
@@ -212,22 +221,32 @@ void Present() {
       (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)) {
     return;
   }
-  const PictureRect drawn = DrawInto(target);
+  const std::span<const PictureRect> drawn = DrawInto(target);
   if (SDL_MUSTLOCK(target)) {
     SDL_UnlockSurface(target);
   }
-  const SDL_Rect rect{drawn.x, drawn.y, drawn.width, drawn.height};
-  if (screen.staging != nullptr && (screen.repaintAll || !drawn.empty())) {
-    SDL_Rect copied = rect;
-    SDL_BlitSurface(screen.staging, screen.repaintAll ? nullptr : &rect, screen.surface,
-                    screen.repaintAll ? nullptr : &copied);
+  int count = 0;
+  for (const PictureRect& r : drawn) {
+    screen.rects[count++] = SDL_Rect{r.x, r.y, r.width, r.height};
   }
-  // Only what changed goes to the desktop, once the bars are there.
+  if (screen.staging != nullptr) {
+    if (screen.repaintAll) {
+      SDL_BlitSurface(screen.staging, nullptr, screen.surface, nullptr);
+    } else {
+      for (int i = 0; i < count; ++i) {
+        SDL_Rect copied = screen.rects[i];
+        SDL_BlitSurface(screen.staging, &screen.rects[i], screen.surface, &copied);
+      }
+    }
+  }
+  // Only what changed goes to the desktop, once the bars are there: a rect for each band of
+  // changed rows, as wide as what changed in it, so the server copies little more than the
+  // pixels that are new.
   if (screen.repaintAll) {
     SDL_UpdateWindowSurface(screen.window);
     screen.repaintAll = false;
-  } else if (!drawn.empty()) {
-    SDL_UpdateWindowSurfaceRects(screen.window, &rect, 1);
+  } else if (count > 0) {
+    SDL_UpdateWindowSurfaceRects(screen.window, screen.rects.data(), count);
   }
 }
 

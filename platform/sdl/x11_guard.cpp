@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstring>
 
@@ -34,7 +35,94 @@ int OnXError(Display* display, XErrorEvent* error) {
   return previousHandler != nullptr ? previousHandler(display, error) : 0;
 }
 
+// Whether `window` has the property `name` (of any type); a one-word value in `value`.
+bool HasProperty(Display* display, Window window, const char* name, Atom* value = nullptr) {
+  const Atom property = XInternAtom(display, name, True);
+  if (property == None) {
+    return false;
+  }
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType,
+                                        &type, &format, &count, &after, &data) == Success &&
+                     type != None;
+  if (found && value != nullptr && format == 32 && count == 1) {
+    unsigned long word = 0;
+    std::memcpy(&word, data, sizeof(word));
+    *value = static_cast<Atom>(word);
+  }
+  if (data != nullptr) {
+    XFree(data);
+  }
+  return found;
+}
+
+// A window manager says it runs through this property of the root window.
+bool WindowManagerRuns(Display* display) {
+  return HasProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
+}
+
+// The viewable top-level dialog titled `title`, or 0.
+Window DialogTitled(Display* display, const char* title) {
+  Window rootReturn = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int childCount = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children,
+                 &childCount) == 0) {
+    return 0;
+  }
+  const Atom dialogType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", True);
+  const std::size_t titleLength = std::strlen(title);
+  Window found = 0;
+  for (unsigned int i = 0; i < childCount && found == 0; ++i) {
+    XWindowAttributes attributes{};
+    Atom type = None;
+    XTextProperty name{};
+    if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+        attributes.map_state != IsViewable ||
+        !HasProperty(display, children[i], "_NET_WM_WINDOW_TYPE", &type) || type != dialogType ||
+        XGetWMName(display, children[i], &name) == 0) {
+      continue;
+    }
+    if (name.value != nullptr) {
+      if (name.nitems == titleLength && std::memcmp(name.value, title, titleLength) == 0) {
+        found = children[i];
+      }
+      XFree(name.value);
+    }
+  }
+  if (children != nullptr) {
+    XFree(children);
+  }
+  return found;
+}
+
 }  // namespace
+
+bool FocusDialogWithoutWindowManager(const char* title) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
+    return true;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    return true;
+  }
+  bool done = WindowManagerRuns(display);
+  if (!done) {
+    if (const Window dialog = DialogTitled(display, title)) {
+      XSetInputFocus(display, dialog, RevertToPointerRoot, CurrentTime);
+      XSync(display, False);
+      done = true;
+    }
+  }
+  XCloseDisplay(display);
+  return done;
+}
 
 void WatchScreenWindow(SDL_Window* window) {
   gone = false;
@@ -110,23 +198,8 @@ bool MayTakeFocusBack() {
   }
   Display* display = watchedDisplay;
   const Window root = DefaultRootWindow(display);
-  // A window manager says it runs through this property of the root window.
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check != None) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* value = nullptr;
-    const bool found = XGetWindowProperty(display, root, check, 0, 1, False, AnyPropertyType, &type,
-                                          &format, &count, &after, &value) == Success &&
-                       type != None;
-    if (value != nullptr) {
-      XFree(value);
-    }
-    if (found) {
-      return false;
-    }
+  if (WindowManagerRuns(display)) {
+    return false;
   }
   // The top-level windows bottom to top: nothing mapped may come after the watched one.
   Window rootReturn = 0;

@@ -204,7 +204,7 @@ end_with_esc() {
 case "$case_name" in
   depth-*)
     depth=${case_name#depth-}
-    start_virtual_screen "$depth" || fail "no virtual screen of depth $depth"
+    start_virtual_screen "1280x1024x$depth" || fail "no virtual screen of depth $depth"
     start_program main
     if wait_for_frames; then
       end_with_esc
