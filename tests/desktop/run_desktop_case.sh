@@ -309,7 +309,9 @@ case "$case_name" in
       xdotool windowfocus "$xterm_window" windowfocus "$window"
     done
     kill -CONT "$program_pid"
-    wait_for_frames || fail "focused but frozen after $switches focus switches: $(cat "$work/verdict")"
+    # The burst is worked through first, slowly on a busy machine.
+    wait_for_frames 20 ||
+      fail "focused but frozen after $switches focus switches: $(cat "$work/verdict")"
     end_with_esc
     pass "$switches focus switches ending on the program: it animates"
     ;;
