@@ -22,7 +22,8 @@
 #   box-return       Return closes the box with no window manager: exit code 1
 #   box-escape       Esc closes the box with no window manager: exit code 1
 #   box-openbox      Return closes the box under openbox: exit code 1
-#   no-display       a display that does not answer: one line naming it before the message
+#   no-display       a display nobody serves, or none named: one line naming it before the
+#                    message
 #   late-display     a display that refuses connections for a moment: frames once it answers
 #   window-closed    another client destroying the window: ends as a closed window, no X dump
 #   two-instances    when the second of two instances ends, the first animates and takes Esc
@@ -347,17 +348,24 @@ case "$case_name" in
     ;;
 
   no-display)
-    # A display number nobody serves.
-    status=0
-    env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4093 \
-      timeout -k 5 20 "$program" 2>"$work/main.stderr" </dev/null || status=$?
-    ((status == 1)) || fail "exit code $status, not 1"
-    lines=$(wc -l <"$work/main.stderr")
-    ((lines == 2)) || fail "$lines lines on standard error, not the display's and the message"
-    grep -q ':4093' "$work/main.stderr" || fail "the display that could not be opened is not named"
-    tail -n1 "$work/main.stderr" | grep -q 'DirectDraw initialization failed with error code' ||
-      fail "the last line is not the set-up failure message"
-    pass "$(head -n1 "$work/main.stderr")"
+    # A display number nobody serves, then no display named at all: each time one line saying
+    # which display could not be opened and why (nothing from libwayland or about other video
+    # drivers), then the set-up failure message.
+    for display in :4093 ""; do
+      status=0
+      env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY="$display" \
+        timeout -k 5 20 "$program" 2>"$work/main.stderr" </dev/null || status=$?
+      ((status == 1)) || fail "(DISPLAY=$display) exit code $status, not 1"
+      lines=$(wc -l <"$work/main.stderr")
+      ((lines == 2)) ||
+        fail "(DISPLAY=$display) $lines lines on standard error, not the display's and the message"
+      grep -q "${display:-DISPLAY}" "$work/main.stderr" ||
+        fail "(DISPLAY=$display) the display that could not be opened is not named"
+      tail -n1 "$work/main.stderr" | grep -q 'DirectDraw initialization failed with error code' ||
+        fail "(DISPLAY=$display) the last line is not the set-up failure message"
+      echo "DISPLAY=$display: $(head -n1 "$work/main.stderr")"
+    done
+    pass "one line naming the display before the message"
     ;;
 
   late-display)
