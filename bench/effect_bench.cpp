@@ -1,10 +1,14 @@
 // Each of the effect's steps beside its plain, pixel-by-pixel reference, measured in one run;
-// at the end a table gives reference time over real time for each pair.
+// at the end a table gives reference time over real time for each pair, with the build that made
+// them (the references' speed depends on the compiler's flags as much as the real code's does).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -16,8 +20,11 @@
 #include "effect/relief_renderer.h"
 #include "literal_reference.h"
 #include "tools/pcx_writer.h"
+#include "tools/plain_pcx_decoder.h"
 
 namespace {
+
+constexpr const char* kBuildDescription = QUILLMERE_BUILD_DESCRIPTION;
 
 std::unique_ptr<EffectState> StartedState() {
   auto state = std::make_unique<EffectState>();
@@ -29,6 +36,40 @@ std::unique_ptr<EffectState> StartedState() {
   return state;
 }
 
+// The scratch image the reader is timed on: a unique name in the build's own folder, so that
+// runs side by side, or by another user, never read each other's file; removed at exit.
+class ScratchFile {
+ public:
+  ~ScratchFile() {
+    if (!path_.empty()) {
+      std::remove(path_.c_str());
+    }
+  }
+
+  // Creates the file empty and returns its name; ends the program with a message on failure.
+  const std::string& Create() {
+    std::string name = std::string(QUILLMERE_BENCH_SCRATCH_DIR) + "/noise-XXXXXX.pcx";
+    const int descriptor = mkstemps(name.data(), 4);
+    if (descriptor < 0) {
+      Fail("cannot create a scratch image in '" + std::string(QUILLMERE_BENCH_SCRATCH_DIR) + "'",
+           errno);
+    }
+    path_ = name;
+    close(descriptor);
+    return path_;
+  }
+
+  [[noreturn]] static void Fail(const std::string& what, int errorNumber) {
+    std::fprintf(stderr, "effect_bench: %s: %s\n", what.c_str(), std::strerror(errorNumber));
+    std::exit(1);
+  }
+
+ private:
+  std::string path_;
+};
+
+ScratchFile scratchImage;
+
 // A 640 x 480 image of random bytes: about half of them need a pair, so the file is larger
 // than the image and nothing compresses.
 const std::string& IncompressibleImage() {
@@ -39,9 +80,11 @@ const std::string& IncompressibleImage() {
       p = static_cast<std::uint8_t>(random());
     }
     PaletteEntry palette[kPaletteSize] = {};
-    const std::string file =
-        (std::filesystem::temp_directory_path() / "quillmere-bench-noise.pcx").string();
-    WriteFileBytes(file, EncodePcx(pixels.data(), kScreenWidth, kScreenHeight, palette));
+    const std::string file = scratchImage.Create();
+    errno = 0;
+    if (!WriteFileBytes(file, EncodePcx(pixels.data(), kScreenWidth, kScreenHeight, palette))) {
+      ScratchFile::Fail("cannot write the scratch image '" + file + "'", errno != 0 ? errno : EIO);
+    }
     return file;
   }();
   return path;
@@ -110,8 +153,7 @@ PcxResult RealLoad(const char* file, std::uint8_t* pixels, std::uint8_t* palette
 
 PcxResult LiteralLoad(const char* file, std::uint8_t* pixels, std::uint8_t* palette,
                       std::int32_t count) {
-  return literal::LoadPcxImage(file, pixels, palette, count) ? PcxResult::Ok
-                                                             : PcxResult::StreamEnded;
+  return PlainLoadPcxImage(file, pixels, palette, count);
 }
 
 template <PcxResult (*Load)(const char*, std::uint8_t*, std::uint8_t*, std::int32_t)>
@@ -131,6 +173,14 @@ void BM_LoadPcxImage(benchmark::State& run, std::string file) {
 // at the end. The fastest run is the one least disturbed by whatever else the machine does.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // `judge`: print each ratio's verdict against its goal; a short run only shows the figures.
+  RatioReporter(OutputOptions options, bool judge) : ConsoleReporter(options), judge_(judge) {}
+
+  // A short run leaves out the machine's description (and the library's own warnings) too.
+  bool ReportContext(const Context& context) override {
+    return judge_ ? ConsoleReporter::ReportContext(context) : true;
+  }
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min" && !run.error_occurred) {
@@ -155,7 +205,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
          3},
         {"LoadPcxImage, bump.pcx", "LoadPcxImage/real/bump", "LoadPcxImage/literal/bump", 0},
     };
-    std::printf("\n%-34s %14s %14s %8s  %s\n", "speed-up over the plain reference", "real",
+    std::printf("\nbuild: %s\n", kBuildDescription);
+    std::printf("%-34s %14s %14s %8s  %s\n", "speed-up over the plain reference", "real",
                 "reference", "ratio", "goal");
     for (const auto& pair : pairs) {
       const auto real = times_.find(pair.real);
@@ -166,17 +217,46 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double ratio = reference->second / real->second;
       std::printf("%-34s %11.1f us %11.1f us %7.2fx  ", pair.what, real->second / 1000,
                   reference->second / 1000, ratio);
-      if (pair.goal > 0) {
+      if (pair.goal == 0) {
+        std::printf("measured only\n");
+      } else if (judge_) {
         std::printf("at least %.1fx: %s\n", pair.goal, ratio >= pair.goal ? "met" : "NOT MET");
       } else {
-        std::printf("measured only\n");
+        std::printf("at least %.1fx\n", pair.goal);
       }
+    }
+    if (!judge_) {
+      std::printf("(a short run: the figures show that the benchmark works and judge nothing)\n");
     }
   }
 
  private:
+  bool judge_;
   std::map<std::string, double> times_;
 };
+
+// Colour only on a terminal that shows it, unless --benchmark_color says otherwise.
+benchmark::ConsoleReporter::OutputOptions ConsoleOptions(const std::vector<char*>& arguments) {
+  bool colour = isatty(STDOUT_FILENO) == 1;
+  const char* terminal = std::getenv("TERM");
+  if (terminal == nullptr || std::strcmp(terminal, "dumb") == 0) {
+    colour = false;
+  }
+  const std::string flag = "--benchmark_color=";
+  for (const char* argument : arguments) {
+    const std::string given = argument;
+    if (given.rfind(flag, 0) == 0) {
+      const std::string value = given.substr(flag.size());
+      if (value == "true" || value == "yes" || value == "1") {
+        colour = true;
+      } else if (value == "false" || value == "no" || value == "0") {
+        colour = false;
+      }
+    }
+  }
+  return colour ? benchmark::ConsoleReporter::OO_ColorTabular
+                : benchmark::ConsoleReporter::OO_Tabular;
+}
 
 }  // namespace
 
@@ -203,12 +283,23 @@ int main(int argc, char** argv) {
   Register("LoadPcxImage/real/bump", BM_LoadPcxImage<RealLoad>, bump);
   Register("LoadPcxImage/literal/bump", BM_LoadPcxImage<LiteralLoad>, bump);
 
+  // --short: a quick run that shows the benchmark builds and runs, for the test command. Its
+  // figures are noise, so it prints no verdict.
+  std::vector<char*> arguments;
+  bool shortRun = false;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--short") == 0) {
+      shortRun = true;
+    } else {
+      arguments.push_back(argv[i]);
+    }
+  }
+
   // Unless told otherwise: several short repetitions of each, interleaved at random, so that a
   // disturbance hits the real code and its reference alike.
-  std::vector<char*> arguments(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=9";
+  std::string repetitions = shortRun ? "--benchmark_repetitions=2" : "--benchmark_repetitions=9";
   std::string interleaving = "--benchmark_enable_random_interleaving=true";
-  std::string minTime = "--benchmark_min_time=0.05";
+  std::string minTime = shortRun ? "--benchmark_min_time=0.001" : "--benchmark_min_time=0.05";
   std::string aggregates = "--benchmark_display_aggregates_only=true";
   for (std::string* option : {&repetitions, &interleaving, &minTime, &aggregates}) {
     const std::string name = option->substr(0, option->find('='));
@@ -217,9 +308,13 @@ int main(int argc, char** argv) {
       arguments.push_back(option->data());
     }
   }
+  const benchmark::ConsoleReporter::OutputOptions console = ConsoleOptions(arguments);
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
-  RatioReporter reporter;
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
+    return 2;
+  }
+  RatioReporter reporter(console, !shortRun);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();

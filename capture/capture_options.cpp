@@ -5,8 +5,8 @@
 
 namespace {
 
-// Frame counts are plain decimal digits; anything else, or a value out of range, is refused.
-bool ParseFrameCount(std::string_view text, int& count) {
+// Counts are plain decimal digits; anything else, or a value out of 1..most, is refused.
+bool ParseCount(std::string_view text, int most, int& count) {
   if (text.empty() || text.size() > 6) {
     return false;
   }
@@ -17,7 +17,7 @@ bool ParseFrameCount(std::string_view text, int& count) {
     }
     value = value * 10 + (digit - '0');
   }
-  if (value < 1 || value > kMaxFrameCount) {
+  if (value < 1 || value > most) {
     return false;
   }
   count = value;
@@ -62,7 +62,12 @@ CaptureOptionsResult ParseCaptureOptions(int argc, const char* const* argv) {
       options.showVersion = true;
       return result;
     }
-    const bool takesValue = arg == "-n" || arg == "-C" || arg == "-o" || arg == "--raw";
+    if (arg == "--half") {
+      options.halfSize = true;
+      continue;
+    }
+    const bool takesValue =
+        arg == "-n" || arg == "-C" || arg == "-o" || arg == "--raw" || arg == "--every";
     if (!takesValue) {
       return Refuse("unknown option '" + std::string(arg) + "'");
     }
@@ -71,9 +76,14 @@ CaptureOptionsResult ParseCaptureOptions(int argc, const char* const* argv) {
     }
     const std::string_view value = argv[++i];
     if (arg == "-n") {
-      if (!ParseFrameCount(value, options.frameCount)) {
+      if (!ParseCount(value, kMaxFrameCount, options.frameCount)) {
         return Refuse("bad frame count '" + std::string(value) +
                       "': give a whole number from 1 to " + std::to_string(kMaxFrameCount));
+      }
+    } else if (arg == "--every") {
+      if (!ParseCount(value, kMaxFrameInterval, options.frameInterval)) {
+        return Refuse("bad frame interval '" + std::string(value) +
+                      "': give a whole number from 1 to " + std::to_string(kMaxFrameInterval));
       }
     } else if (arg == "-C") {
       if (value.empty()) {
@@ -100,6 +110,10 @@ CaptureOptionsResult ParseCaptureOptions(int argc, const char* const* argv) {
   if (options.imagePath.empty() && options.rawPath.empty()) {
     return Refuse("nothing to write: give -o FILE.gif, -o FILE.png or --raw FILE");
   }
+  if (options.frameInterval > options.frameCount) {
+    return Refuse("--every " + std::to_string(options.frameInterval) + " keeps none of the " +
+                  std::to_string(options.frameCount) + " frames: give -n at least as large");
+  }
   if (options.imagePath == options.rawPath) {
     return Refuse("-o and --raw name the same file '" + options.rawPath + "'");
   }
@@ -107,7 +121,8 @@ CaptureOptionsResult ParseCaptureOptions(int argc, const char* const* argv) {
 }
 
 const char* CaptureUsageText() {
-  return "Usage: quillmere-capture [-n N] [-C DIR] [-o FILE.gif | -o FILE.png] [--raw FILE]\n"
+  return "Usage: quillmere-capture [-n N] [--every K] [--half] [-C DIR]\n"
+         "                         [-o FILE.gif | -o FILE.png] [--raw FILE]\n"
          "Runs the lighting effect without a display and writes the frames it would show.\n"
          "\n"
          "  -o FILE.gif   frames 1..N as an animated GIF, 20 ms a frame, looping forever\n"
@@ -115,6 +130,10 @@ const char* CaptureUsageText() {
          "  --raw FILE    the frames' palette indices, 307200 bytes a frame, one after another\n"
          "                ('-' for standard output)\n"
          "  -n N          number of frames, 1 to 100000 (default 100)\n"
+         "  --every K     keep only frames K, 2K, 3K, ... up to N in the GIF and the raw\n"
+         "                frames, each GIF frame shown for K x 20 ms; K from 1 to 1000, at most N\n"
+         "  --half        the GIF and the PNG at 320 x 240, each pixel the rounded mean of the\n"
+         "                light levels of a 2 x 2 block (the raw frames stay whole)\n"
          "  -C DIR        read bump.pcx and BUMPMAP.PCX from DIR (default: the current folder)\n"
          "  --help        show this help and exit\n"
          "  --version     show the version and exit\n"

@@ -4,12 +4,15 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "capture/gif_animation_writer.h"
+#include "capture/half_size.h"
 #include "capture/output_file.h"
 #include "capture/png_still_writer.h"
 #include "capture/progress_line.h"
 #include "effect/lighting_palette.h"
+#include "tools/pcx_check.h"
 
 namespace {
 
@@ -23,6 +26,16 @@ int Report(std::FILE* diagnostics, const std::string& message) {
 }  // namespace
 
 int RunCapture(const CaptureOptions& options, EffectState& state, std::FILE* diagnostics) {
+  // A file the effect reads but will not show as drawn is run all the same, with a warning.
+  for (EffectImage image : {EffectImage::Relief, EffectImage::Light}) {
+    const std::string name = EffectImageFileName(image);
+    const std::string path = options.folder == "." ? name : options.folder + "/" + name;
+    const ImageVerdict verdict = CheckEffectImage(path, image);
+    if (verdict.effectReads && !verdict.asDrawn) {
+      std::fprintf(diagnostics, "%s: warning: %s: %s\n", kProgramName, path.c_str(),
+                   verdict.reason.c_str());
+    }
+  }
   const EffectStartResult start = StartEffect(state, options.folder);
   if (!start.ok()) {
     std::string message = DescribeStartFailure(start);
@@ -46,16 +59,33 @@ int RunCapture(const CaptureOptions& options, EffectState& state, std::FILE* dia
     return Report(diagnostics, error);
   }
 
+  // The pictures (GIF, PNG) are made whole or at half size; the raw frames are always whole.
+  const int pictureWidth = options.halfSize ? kHalfWidth : kScreenWidth;
+  const int pictureHeight = options.halfSize ? kHalfHeight : kScreenHeight;
+  std::vector<std::uint8_t> halved(options.halfSize ? kHalfPixels : 0);
+  const auto picture = [&]() -> const std::uint8_t* {
+    if (!options.halfSize) {
+      return state.FrameBuffer.data();
+    }
+    HalveFrame(state.FrameBuffer.data(), halved.data());
+    return halved.data();
+  };
+
   GifAnimationWriter gif;
   const bool wantsGif = options.imageFormat == ImageFormat::Gif;
-  if (wantsGif && !gif.Begin(imageFile.stream(), ramp)) {
+  if (wantsGif && !gif.Begin(imageFile.stream(), ramp, pictureWidth, pictureHeight,
+                             kGifFrameDelayHundredths * options.frameInterval)) {
     return Report(diagnostics, "cannot write '" + options.imagePath + "': " + gif.error());
   }
 
   ProgressLine progress(diagnostics, options.frameCount);
   for (int frame = 1; frame <= options.frameCount; ++frame) {
     StepEffect(state);
-    if (wantsGif && !gif.AddFrame(state.FrameBuffer.data())) {
+    if (frame % options.frameInterval != 0) {
+      progress.Update(frame);
+      continue;
+    }
+    if (wantsGif && !gif.AddFrame(picture())) {
       progress.Clear();
       return Report(diagnostics, "cannot write '" + options.imagePath + "': " + gif.error());
     }
@@ -72,8 +102,7 @@ int RunCapture(const CaptureOptions& options, EffectState& state, std::FILE* dia
     return Report(diagnostics, "cannot write '" + options.imagePath + "': " + gif.error());
   }
   if (options.imageFormat == ImageFormat::Png &&
-      !WriteIndexedPng(imageFile.stream(), state.FrameBuffer.data(), kScreenWidth, kScreenHeight,
-                       ramp, error)) {
+      !WriteIndexedPng(imageFile.stream(), picture(), pictureWidth, pictureHeight, ramp, error)) {
     return Report(diagnostics, "cannot write '" + options.imagePath + "': " + error);
   }
   if (wantsImage && !imageFile.Commit(error)) {

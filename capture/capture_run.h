@@ -11,8 +11,8 @@ inline constexpr int kExitFailed = 1;      // images unreadable, or an output no
 inline constexpr int kExitUsageError = 2;  // the command line is wrong
 
 // Starts `state` from the images in options.folder, steps it options.frameCount times and writes
-// frames 1..N to the outputs asked for. Messages go to `diagnostics`. Returns kExitDone or
-// kExitFailed; on failure no file appears under an output's name.
+// frames 1..N (or every K-th of them) to the outputs asked for. Messages go to `diagnostics`.
+// Returns kExitDone or kExitFailed; on failure no file appears under an output's name.
 int RunCapture(const CaptureOptions& options, EffectState& state, std::FILE* diagnostics);
 
 // The whole program: parses argv, prints help, version or a usage error, else runs the capture on

@@ -15,37 +15,37 @@ int WriteGifBytes(GifFileType* gif, const GifByteType* bytes, int length) {
   return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), stream));
 }
 
-bool RowsEqual(const std::uint8_t* a, const std::uint8_t* b) {
-  return std::memcmp(a, b, kScreenWidth) == 0;
+bool RowsEqual(const std::uint8_t* a, const std::uint8_t* b, int width) {
+  return std::memcmp(a, b, static_cast<std::size_t>(width)) == 0;
 }
 
 }  // namespace
 
-ChangedRectangle FindChangedRectangle(const std::uint8_t* previous, const std::uint8_t* next) {
+ChangedRectangle FindChangedRectangle(const std::uint8_t* previous, const std::uint8_t* next,
+                                      int width, int height) {
   int top = 0;
-  while (top < kScreenHeight &&
-         RowsEqual(previous + top * kScreenWidth, next + top * kScreenWidth)) {
+  while (top < height && RowsEqual(previous + top * width, next + top * width, width)) {
     ++top;
   }
-  if (top == kScreenHeight) {
+  if (top == height) {
     return {};
   }
-  int bottom = kScreenHeight - 1;
-  while (RowsEqual(previous + bottom * kScreenWidth, next + bottom * kScreenWidth)) {
+  int bottom = height - 1;
+  while (RowsEqual(previous + bottom * width, next + bottom * width, width)) {
     --bottom;
   }
-  int left = kScreenWidth;
+  int left = width;
   int right = -1;
   for (int y = top; y <= bottom; ++y) {
-    const std::uint8_t* a = previous + y * kScreenWidth;
-    const std::uint8_t* b = next + y * kScreenWidth;
+    const std::uint8_t* a = previous + y * width;
+    const std::uint8_t* b = next + y * width;
     for (int x = 0; x < left; ++x) {
       if (a[x] != b[x]) {
         left = x;
         break;
       }
     }
-    for (int x = kScreenWidth - 1; x > right; --x) {
+    for (int x = width - 1; x > right; --x) {
       if (a[x] != b[x]) {
         right = x;
         break;
@@ -77,9 +77,16 @@ bool GifAnimationWriter::Fail(const char* what, int gifError) {
   return false;
 }
 
-bool GifAnimationWriter::Begin(std::FILE* stream, const PaletteEntry* palette) {
+bool GifAnimationWriter::Begin(std::FILE* stream, const PaletteEntry* palette, int width,
+                               int height, int delayHundredths) {
   stream_ = stream;
   hasShown_ = false;
+  if (width < 1 || height < 1 || width * height > kScreenPixels) {
+    return Fail("frames larger than the screen", 0);
+  }
+  width_ = width;
+  height_ = height;
+  delayHundredths_ = delayHundredths;
   int gifError = 0;
   gif_ = EGifOpen(stream, WriteGifBytes, &gifError);
   if (gif_ == nullptr) {
@@ -95,7 +102,7 @@ bool GifAnimationWriter::Begin(std::FILE* stream, const PaletteEntry* palette) {
   if (colourMap == nullptr) {
     return Fail("cannot build the GIF colour table", D_GIF_ERR_NOT_ENOUGH_MEM);
   }
-  const int screenWritten = EGifPutScreenDesc(gif_, kScreenWidth, kScreenHeight, 8, 0, colourMap);
+  const int screenWritten = EGifPutScreenDesc(gif_, width_, height_, 8, 0, colourMap);
   GifFreeMapObject(colourMap);
   if (screenWritten == GIF_ERROR) {
     return Fail("cannot write the GIF header", gif_->Error);
@@ -114,20 +121,20 @@ bool GifAnimationWriter::Begin(std::FILE* stream, const PaletteEntry* palette) {
 }
 
 bool GifAnimationWriter::AddFrame(const std::uint8_t* frame) {
-  ChangedRectangle area{0, 0, kScreenWidth, kScreenHeight};
+  ChangedRectangle area{0, 0, width_, height_};
   if (hasShown_) {
-    area = FindChangedRectangle(shown_.get(), frame);
+    area = FindChangedRectangle(shown_.get(), frame, width_, height_);
     if (area.width == 0) {
-      area = {0, 0, 1, 1};  // an unchanged frame still takes its 20 ms
+      area = {0, 0, 1, 1};  // an unchanged frame still takes its time
     }
   }
-  std::memcpy(shown_.get(), frame, kScreenPixels);
+  std::memcpy(shown_.get(), frame, static_cast<std::size_t>(width_) * height_);
   hasShown_ = true;
 
   GraphicsControlBlock timing{};
   timing.DisposalMode = DISPOSE_DO_NOT;  // later frames draw over this one
   timing.UserInputFlag = false;
-  timing.DelayTime = kGifFrameDelayHundredths;
+  timing.DelayTime = delayHundredths_;
   timing.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType timingBytes[4];
   const std::size_t timingLength = EGifGCBToExtension(&timing, timingBytes);
@@ -141,7 +148,7 @@ bool GifAnimationWriter::AddFrame(const std::uint8_t* frame) {
   }
   // giflib masks the pixels of each line in place, so it gets our own copy, never the caller's.
   for (int y = area.top; y < area.top + area.height; ++y) {
-    GifPixelType* line = shown_.get() + y * kScreenWidth + area.left;
+    GifPixelType* line = shown_.get() + y * width_ + area.left;
     if (EGifPutLine(gif_, line, area.width) == GIF_ERROR) {
       return Fail("cannot write a GIF frame", gif_->Error);
     }

@@ -3,23 +3,12 @@
 #include <algorithm>
 
 #include "effect/lighting_palette.h"
-#include "effect/pcx_reader.h"
 #include "fuzz/pcx_input_checks.h"
 #include "tools/pcx_writer.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A file of a zero header, `stream` and a palette whose bytes count up.
-Bytes FileAround(const Bytes& stream) {
-  Bytes file(kPcxHeaderBytes + stream.size() + kPcxPaletteBytes, 0);
-  std::copy(stream.begin(), stream.end(), file.begin() + kPcxHeaderBytes);
-  for (int i = 0; i < kPcxPaletteBytes; ++i) {
-    file[file.size() - kPcxPaletteBytes + i] = static_cast<std::uint8_t>(i * 7);
-  }
-  return file;
-}
 
 // A 64 x 48 picture of stripes and flat areas, so its coding has literals, pairs and runs.
 Bytes SmallPcx() {
@@ -67,12 +56,12 @@ std::vector<FuzzSeed> FileSeeds() {
   return {
       {"short-file", FileInput(0, 10, Bytes(100, 1))},
       {"767-bytes", FileInput(0, 10, Bytes(767, 2))},
-      {"header-and-palette", FileInput(0, 10, FileAround({}))},
-      {"cut-off-stream", FileInput(0, 10, FileAround({1, 2, 3, 0xC2, 4}))},
-      {"run-crossing-count", FileInput(0, 6, FileAround({1, 2, 0xC8, 9}))},
+      {"header-and-palette", FileInput(0, 10, PcxFileAround({}))},
+      {"cut-off-stream", FileInput(0, 10, PcxFileAround({1, 2, 3, 0xC2, 4}))},
+      {"run-crossing-count", FileInput(0, 6, PcxFileAround({1, 2, 0xC8, 9}))},
       {"small-pcx", FileInput(0, kSmallPixels, smallPcx)},
       {"small-pcx-across-chunk", FileInput(kPadAcrossChunk | 5, kSmallPixels, smallPcx)},
       // The run byte is the last of the reader's first chunk, its value the first of the next.
-      {"run-split-at-chunk", FileInput(kPadAcrossChunk, 11, FileAround({0xC8, 9, 1, 2, 3}))},
+      {"run-split-at-chunk", FileInput(kPadAcrossChunk, 11, PcxFileAround({0xC8, 9, 1, 2, 3}))},
   };
 }

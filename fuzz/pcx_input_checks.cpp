@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "effect/pcx_reader.h"
+#include "tools/plain_pcx_decoder.h"
 
 namespace {
 
@@ -45,28 +46,6 @@ bool WriteWhole(const char* path, const std::vector<std::uint8_t>& bytes) {
 }
 
 }  // namespace
-
-std::int32_t PlainDecodePcx(const std::vector<std::uint8_t>& stream, std::int32_t pixelCount,
-                            std::vector<std::uint8_t>& pixels) {
-  pixels.assign(static_cast<std::size_t>(pixelCount), kUntouched);
-  std::int32_t n = 0;
-  std::size_t at = 0;
-  while (n < pixelCount && at < stream.size()) {
-    const std::uint8_t b = stream[at++];
-    if (b < 0xC0) {
-      pixels[static_cast<std::size_t>(n++)] = b;
-      continue;
-    }
-    if (at == stream.size()) {
-      break;  // a run byte with no value byte after it
-    }
-    const std::uint8_t value = stream[at++];
-    for (int k = b & 0x3F; k > 0 && n < pixelCount; --k) {
-      pixels[static_cast<std::size_t>(n++)] = value;
-    }
-  }
-  return n;
-}
 
 std::string CheckStreamInput(const std::uint8_t* data, std::size_t size) {
   if (size < kStreamControlBytes) {

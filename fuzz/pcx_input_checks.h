@@ -1,7 +1,7 @@
 // The checks behind the PCX fuzzers: each takes one fuzzer input, runs the reader on it with
 // buffers of exactly the size asked for (so AddressSanitizer sees a stray byte) and compares
-// the result with a plain byte-by-byte decoder. They report a fault by returning its
-// description; "" means the reader did what it should.
+// the result with the plain byte-by-byte decoder (tools/plain_pcx_decoder.h). They report a
+// fault by returning its description; "" means the reader did what it should.
 #pragma once
 
 #include <cstddef>
@@ -19,11 +19,6 @@ inline constexpr std::size_t kFileControlBytes = 3;
 // A layout byte with this bit set pads the stream so the payload's stream starts a few bytes
 // before the reader's 64 KiB chunk boundary, where a run's two bytes may be split.
 inline constexpr std::uint8_t kPadAcrossChunk = 0x80;
-
-// Decodes `stream` into `pixels` (resized to pixelCount) byte by byte, cutting a run at
-// pixelCount; returns the pixels made.
-std::int32_t PlainDecodePcx(const std::vector<std::uint8_t>& stream, std::int32_t pixelCount,
-                            std::vector<std::uint8_t>& pixels);
 
 // DecodePcxStream on a stream copied into its own exactly sized heap block, into an exactly
 // sized pixel block; checks the count made and the pixels made.

@@ -4,3 +4,9 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark
   libsdl2-dev libgif-dev libpng-dev)
 # To run every test: a virtual screen and its tools, another PCX reader, and the fuzzer's compiler.
 TEST_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick clang libclang-rt-14-dev)
+# To build the web page and serve it (scripts/web.sh), and to test it in headless Chromium.
+WEB_PACKAGES=(emscripten nodejs python3 chromium)
+TEST_PACKAGES+=("${WEB_PACKAGES[@]}")
+# To build quillmere.exe for 64-bit Windows and run it here under Wine (64-bit only, no i386).
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-win32 wine wine64 util-linux)
+TEST_PACKAGES+=("${WINDOWS_PACKAGES[@]}")

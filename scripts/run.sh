@@ -3,9 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+source scripts/cmake_notes.sh
 scripts/install-packages.sh "${BUILD_PACKAGES[@]}"
 
-cmake --preset default >/dev/null
+configure_preset default
 # Just the program, which brings its two images along beside it.
 cmake --build --preset default -j "$(nproc)" --target quillmere
 

@@ -2,10 +2,12 @@
 # fresh folder, and arranges that on exit the program (`program_pid`, which the caller sets when
 # it starts one), the virtual screen and `work` are all done away with.
 #
-# start_virtual_screen: starts Xvfb at 1280 x 1024 x 24 on a display number it picks itself (so
-# that runs may go side by side), sets xvfb_pid and DISPLAY, and clears what would send SDL
-# elsewhere. Returns 1, with Xvfb's own words on standard error, if it has not started within
-# 10 s.
+# start_virtual_screen [WIDTHxHEIGHT[xDEPTH]]: starts Xvfb at that size (1280x1024 unless given)
+# and depth (24 bits unless given) on a display number it picks itself (so that runs may go side
+# by side), sets xvfb_pid and DISPLAY, and clears what would send SDL elsewhere. Returns 1, with
+# Xvfb's own words on standard error, if it has not started within 10 s.
+#
+# stop_virtual_screen: ends the virtual screen started last, so that another may be started.
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -20,7 +22,12 @@ end_virtual_screen() {
 trap end_virtual_screen EXIT
 
 start_virtual_screen() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  local screen=${1:-1280x1024}
+  # A size alone is 24 bits deep.
+  [[ $screen == *x*x* ]] || screen+=x24
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" \
+    2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [[ -s "$work/display" ]] && break
@@ -33,4 +40,12 @@ start_virtual_screen() {
   fi
   export DISPLAY=":$(head -n1 "$work/display")"
   unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+}
+
+stop_virtual_screen() {
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  fi
 }

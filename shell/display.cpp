@@ -1,6 +1,7 @@
 #include "shell/display.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "effect/effect_state.h"
@@ -21,6 +22,24 @@ constexpr UINT_PTR kFrameTimerId = 1;
 // The timer reports no result code of its own.
 constexpr HRESULT kTimerFailed = 0;
 
+// The mode InitDisplay set, to set again when the pages come back to a screen left in another.
+struct DisplayMode {
+  DWORD width = 0;
+  DWORD height = 0;
+  DWORD bitsPerPixel = 0;
+};
+DisplayMode theMode;
+
+// Gives lost pages their memory back. When the desktop's mode is still on the screen once the
+// program is in front again (Wine leaves it there), the program's mode is set again first.
+void RestorePages() {
+  if (theDisplay.primary->Restore() == DDERR_WRONGMODE &&
+      theDisplay.directDraw->SetDisplayMode(theMode.width, theMode.height, theMode.bitsPerPixel) ==
+          DD_OK) {
+    theDisplay.primary->Restore();
+  }
+}
+
 void ReportSetupFailure(HWND window, HRESULT result) {
   char text[1025];
   wsprintfA(text, "DirectDraw initialization failed with error code %08lX\n", result);
@@ -36,6 +55,7 @@ bool InitDisplay(HWND window, DWORD width, DWORD height, DWORD bitsPerPixel, UIN
   }
   if (result == DD_OK) {
     result = theDisplay.directDraw->SetDisplayMode(width, height, bitsPerPixel);
+    theMode = {width, height, bitsPerPixel};
   }
   if (result == DD_OK) {
     DDSURFACEDESC description;
@@ -74,6 +94,7 @@ void ApplyLightingPalette() {
   }
   BuildLightingPalette(reinterpret_cast<PaletteEntry*>(table));
   if (theDisplay.directDraw != nullptr) {
+    // Every entry of the ramp is set, 0 and 255 too, which otherwise stay black and white.
     theDisplay.directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, table,
                                          &theDisplay.palette, nullptr);
   }
@@ -97,7 +118,7 @@ void PresentFrame() {
   } while (result == DDERR_WASSTILLDRAWING);
   if (result == DDERR_SURFACELOST) {
     // Give the pages their memory back now, or every later lock fails the same way.
-    theDisplay.primary->Restore();
+    RestorePages();
     return;
   }
   if (result != DD_OK) {
@@ -131,7 +152,7 @@ void FlipPages() {
   }
   // Any other failure, a busy flip included, just leaves this frame unshown.
   if (theDisplay.primary->Flip(nullptr, 0) == DDERR_SURFACELOST) {
-    theDisplay.primary->Restore();
+    RestorePages();
   }
 }
 

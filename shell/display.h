@@ -2,8 +2,9 @@
 // chain, the lighting palette, and the frames presented through it.
 #pragma once
 
-#include <ddraw.h>
 #include <windows.h>
+
+#include <ddraw.h>
 
 // The DirectDraw objects; one for the process, all null until InitDisplay.
 struct DisplayDevice {
@@ -26,7 +27,8 @@ void ApplyLightingPalette();
 
 // Each frame tick while the program is active: locks the back page, steps the effect, copies
 // its FrameBuffer in row by row and flips. A page that cannot be locked skips the frame, and
-// the effect stays where it was.
+// the effect stays where it was. Lost pages are restored, the display mode set again first if
+// the screen was left in another.
 void PresentFrame();
 
 // The last step of PresentFrame: shows the back page; restores pages that were lost.

@@ -20,6 +20,7 @@ inline constexpr HRESULT DDERR_PRIMARYSURFACEALREADYEXISTS = static_cast<HRESULT
 inline constexpr HRESULT DDERR_EXCLUSIVEMODEALREADYSET = static_cast<HRESULT>(0x88760245u);
 inline constexpr HRESULT DDERR_NOTLOCKED = static_cast<HRESULT>(0x88760248u);
 inline constexpr HRESULT DDERR_WASSTILLDRAWING = static_cast<HRESULT>(0x8876021Cu);
+inline constexpr HRESULT DDERR_WRONGMODE = static_cast<HRESULT>(0x8876024Bu);
 
 // SetCooperativeLevel flags.
 inline constexpr DWORD DDSCL_FULLSCREEN = 0x00000001u;
@@ -71,7 +72,8 @@ struct DDSURFACEDESC {
   DWORD dwRefreshRate;
   DWORD dwAlphaBitDepth;
   LPVOID lpSurface;     // the first byte of a locked surface
-  BYTE dwReserved[64];  // room the shell never touches
+  // Room the shell never touches; the record is 108 bytes whether a pointer takes 4 or 8.
+  BYTE dwReserved[72 - sizeof(LPVOID)];
   DDSCAPS ddsCaps;
 };
 #pragma pack(pop)
@@ -103,7 +105,8 @@ struct IDirectDrawSurface {
   // Shows the back page (`override` null, flags 0); DDERR_SURFACEBUSY while a page is locked,
   // DDERR_SURFACELOST after the pages were lost.
   virtual HRESULT Flip(IDirectDrawSurface* override, DWORD flags) = 0;
-  // Gives lost surfaces their memory back; DDERR_SURFACELOST while the screen is not back yet.
+  // Gives lost surfaces their memory back; DDERR_WRONGMODE while the desktop, not the program's
+  // mode, is on the screen.
   virtual HRESULT Restore() = 0;
   // Shows this surface's pixels through `palette` from now on.
   virtual HRESULT SetPalette(LPDIRECTDRAWPALETTE palette) = 0;

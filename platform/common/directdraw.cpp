@@ -338,8 +338,11 @@ HRESULT Surface::Restore() {
   if (!chain_.Lost()) {
     return DD_OK;
   }
-  if (chain_.owner.windowGone || !CanRestorePages()) {
-    return DDERR_SURFACELOST;  // the full screen is not back yet
+  if (chain_.owner.windowGone) {
+    return DDERR_SURFACELOST;
+  }
+  if (!CanRestorePages()) {
+    return DDERR_WRONGMODE;  // the desktop's mode is on the screen, not the one they were made in
   }
   // The pages' memory was never given away here, so what they held is still there.
   chain_.lossesSeen = PageLosses();

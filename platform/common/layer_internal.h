@@ -14,6 +14,7 @@ struct WindowRecord {
   HCURSOR classCursor = nullptr;
   bool visible = false;
   bool destroying = false;  // WM_DESTROY is on its way; a second DestroyWindow is refused
+  bool active = false;      // the last WM_ACTIVATEAPP dispatched to it said the program is active
 };
 
 // The record of a live window; null for an unknown or destroyed one.

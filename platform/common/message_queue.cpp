@@ -166,9 +166,12 @@ LRESULT WINAPI DispatchMessageA(const MSG* message) {
   if (auto answer = standin::HookCall("DispatchMessageA", {standin::Arg(message)})) {
     return static_cast<LRESULT>(*answer);
   }
-  const standin::WindowRecord* record = message ? standin::FindWindow(message->hwnd) : nullptr;
+  standin::WindowRecord* record = message ? standin::FindWindow(message->hwnd) : nullptr;
   if (record == nullptr) {
     return 0;
+  }
+  if (message->message == WM_ACTIVATEAPP) {
+    record->active = message->wParam != 0;
   }
   if (message->message == WM_TIMER && message->lParam != 0) {
     const auto callback = reinterpret_cast<TIMERPROC>(message->lParam);

@@ -150,6 +150,11 @@ BOOL WINAPI DestroyWindow(HWND window) {
   }
   record->destroying = true;
   standin::KillTimersOf(window);
+  // The active program's window loses activation before it goes, as on the platform.
+  if (record->active) {
+    record->active = false;
+    record->procedure(window, WM_ACTIVATEAPP, FALSE, 0);
+  }
   record->procedure(window, WM_DESTROY, 0, 0);
   standin::DropMessagesFor(window);
   standin::DisplayWindowGone(window);

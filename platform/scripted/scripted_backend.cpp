@@ -49,6 +49,7 @@ struct Double {
   bool hasColours = false;
   std::array<PALETTEENTRY, 256> colours{};
   std::uint32_t pageLosses = 0;
+  bool inFront = true;
 
   // The record and the script.
   std::vector<RecordedCall> calls;
@@ -193,6 +194,10 @@ void ScheduleSurfaceLoss(std::uint64_t atUs) {
   Schedule({atUs, true, 0, 0, 0});
 }
 
+void SetScreenInFront(bool inFront) {
+  The().inFront = inFront;
+}
+
 void AdvanceClock(std::uint64_t us) {
   The().clockUs += us;
   DeliverDue();
@@ -298,7 +303,7 @@ std::uint32_t PageLosses() {
 }
 
 bool CanRestorePages() {
-  return true;  // the virtual screen is always in front
+  return scripted::The().inFront;
 }
 
 std::uint64_t NowUs() {

@@ -89,6 +89,8 @@ void ScheduleMessage(std::uint64_t atUs, UINT message, WPARAM wParam = 0, LPARAM
 // Loses the screen's pages at `atUs`: Lock and Flip report the surfaces lost until the primary
 // is restored.
 void ScheduleSurfaceLoss(std::uint64_t atUs);
+// Whether the virtual screen is in front, so that lost pages can be restored (true after Reset).
+void SetScreenInFront(bool inFront);
 // Moves the virtual clock on, as if the program had been busy, delivering what falls due.
 void AdvanceClock(std::uint64_t us);
 // Waiting past this virtual time posts a quit message with kOutOfScriptExitCode, so a run whose

@@ -1,9 +1,12 @@
-// Nearest-neighbour scaling of a page onto the screen: each changed span of a page row is
-// converted once and copied to the other screen rows it covers.
+// Nearest-neighbour scaling of a page onto the screen: each changed span of a page row is looked
+// up once a pixel and written straight into every screen row it covers.
 #include "sdl/page_scaler.h"
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace standin::sdl {
 
@@ -46,7 +49,95 @@ bool DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, int& first, int
   return true;
 }
 
+// Page pixels in[first..last] at a whole-number scale of S, into the S screen rows `rows` (each
+// pointing at the picture's left edge): one lookup a page pixel, S copies in each row.
+template <int S>
+void DrawWholeScale(const std::uint8_t* in, int first, int last, const std::uint32_t* colours,
+                    std::uint32_t* const* rows) {
+  for (int x = first; x <= last; ++x) {
+    const std::uint32_t colour = colours[in[x]];
+    std::uint32_t block[S];
+    for (int i = 0; i < S; ++i) {
+      block[i] = colour;
+    }
+    for (int r = 0; r < S; ++r) {
+      std::memcpy(rows[r] + x * S, block, sizeof(block));
+    }
+  }
+}
+
+#if defined(__SSE2__)
+bool Aligned(const std::uint32_t* p) {
+  return (reinterpret_cast<std::uintptr_t>(p) & 15) == 0;
+}
+
+// Scale 2 and 4 with stores that go straight to memory rather than through this core's cache:
+// the display server, on another core, reads these pixels next, and this way measured cheaper.
+// False, drawing nothing, when the rows are not 16-byte aligned.
+bool StreamWholeScale(int scale, const std::uint8_t* in, int first, int last,
+                      const std::uint32_t* colours, std::uint32_t* const* rows) {
+  for (int r = 0; r < scale; ++r) {
+    if (!Aligned(rows[r])) {
+      return false;
+    }
+  }
+  if (scale == 4) {
+    for (int x = first; x <= last; ++x) {
+      const __m128i block = _mm_set1_epi32(static_cast<int>(colours[in[x]]));
+      for (int r = 0; r < 4; ++r) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(rows[r] + 4 * x), block);
+      }
+    }
+    return true;
+  }
+  int x = first;
+  if ((x & 1) != 0) {
+    DrawWholeScale<2>(in, x, x, colours, rows);
+    ++x;
+  }
+  for (; x + 1 <= last; x += 2) {
+    const int a = static_cast<int>(colours[in[x]]);
+    const int b = static_cast<int>(colours[in[x + 1]]);
+    const __m128i pair = _mm_set_epi32(b, b, a, a);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(rows[0] + 2 * x), pair);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(rows[1] + 2 * x), pair);
+  }
+  if (x == last) {
+    DrawWholeScale<2>(in, x, x, colours, rows);
+  }
+  return true;
+}
+#endif
+
+// A band may hold up to this many screen pixels that were not drawn: a row joins the band above
+// it rather than being sent as a rect of its own while that holds. The display server pays for
+// each rect as well as for each pixel; no slack (a rect for nearly every changed row) and eight
+// times this (a few rects a frame) both measured no cheaper.
+constexpr long kBandSlackPixels = 4096;
+
 }  // namespace
+
+PictureRect Bounds(std::span<const PictureRect> rects) {
+  PictureRect bounds;
+  if (rects.empty()) {
+    return bounds;
+  }
+  int left = rects[0].x;
+  int top = rects[0].y;
+  int right = left + rects[0].width;
+  int bottom = top + rects[0].height;
+  for (const PictureRect& r : rects.subspan(1)) {
+    left = std::min(left, r.x);
+    top = std::min(top, r.y);
+    right = std::max(right, r.x + r.width);
+    bottom = std::max(bottom, r.y + r.height);
+  }
+  bounds.x = left;
+  bounds.y = top;
+  bounds.width = right - left;
+  bounds.height = bottom - top;
+  return bounds;
+}
 
 PictureRect FitPicture(int screenWidth, int screenHeight) {
   PictureRect rect;
@@ -71,7 +162,9 @@ PictureRect FitPicture(int screenWidth, int screenHeight) {
   return rect;
 }
 
-PageScaler::PageScaler() : drawn_(new std::uint8_t[kPageBytes]()) {}
+PageScaler::PageScaler() : drawn_(new std::uint8_t[kPageBytes]()) {
+  bands_.reserve(kPageHeight);
+}
 
 PictureRect PageScaler::Resize(int screenWidth, int screenHeight) {
   screenWidth_ = std::max(0, screenWidth);
@@ -91,6 +184,7 @@ PictureRect PageScaler::Resize(int screenWidth, int screenHeight) {
   for (int r = kPageHeight - 1; r >= 0; --r) {
     firstPictureRow_[r] = std::min(firstPictureRow_[r], firstPictureRow_[r + 1]);
   }
+  bands_.clear();
   drawnValid_ = false;
   return picture_;
 }
@@ -108,64 +202,114 @@ void PageScaler::PaintBars(std::uint32_t* screen, int pitchBytes) const {
   }
 }
 
-bool PageScaler::DrawRowSpan(const std::uint8_t* page, int pageRow, int firstColumn, int lastColumn,
-                             const std::uint32_t* colours, std::uint32_t* screen, int pitchBytes,
-                             int& drawnLeft, int& drawnRight) const {
-  const int top = firstPictureRow_[pageRow];
-  const int bottom = firstPictureRow_[pageRow + 1];
-  if (top >= bottom) {
-    return false;
-  }
-  // The picture columns showing page columns firstColumn..lastColumn.
-  const auto begin = std::lower_bound(column_.begin(), column_.end(), firstColumn);
-  const auto end = std::upper_bound(begin, column_.end(), lastColumn);
-  const int left = static_cast<int>(begin - column_.begin());
-  const int right = static_cast<int>(end - column_.begin());
-  if (left >= right) {
-    return false;
-  }
-  const std::uint8_t* in = page + static_cast<std::ptrdiff_t>(pageRow) * kPageWidth;
-  std::uint32_t* out = RowAt(screen, pitchBytes, picture_.y + top) + picture_.x;
-  if (wholeScale_ == 1) {
-    for (int x = left; x < right; ++x) {
-      out[x] = colours[in[x]];
-    }
-  } else if (wholeScale_ == 2) {
-    // Two screen pixels a page pixel, stored as one 64-bit pair.
-    for (int x = firstColumn; x <= lastColumn; ++x) {
-      const std::uint64_t colour = colours[in[x]];
-      const std::uint64_t pair = colour | (colour << 32);
-      std::memcpy(out + 2 * x, &pair, sizeof(pair));
-    }
-  } else if (wholeScale_ > 2) {
-    for (int x = firstColumn; x <= lastColumn; ++x) {
-      std::fill_n(out + x * wholeScale_, wholeScale_, colours[in[x]]);
-    }
-  } else {
-    for (int x = left; x < right; ++x) {
-      out[x] = colours[in[column_[x]]];
+void PageScaler::AddToBands(int left, int right, int top, int bottom) {
+  const long area = static_cast<long>(right - left) * (bottom - top);
+  if (!bands_.empty()) {
+    PictureRect& band = bands_.back();
+    if (band.y + band.height == top) {
+      const int joinedLeft = std::min(band.x, left);
+      const int joinedRight = std::max(band.x + band.width, right);
+      const long joinedArea = static_cast<long>(joinedRight - joinedLeft) * (bottom - band.y);
+      if (joinedArea - (lastBandDrawn_ + area) <= kBandSlackPixels) {
+        band.x = joinedLeft;
+        band.width = joinedRight - joinedLeft;
+        band.height = bottom - band.y;
+        lastBandDrawn_ += area;
+        return;
+      }
     }
   }
+  bands_.push_back(PictureRect{left, top, right - left, bottom - top});
+  lastBandDrawn_ = area;
+}
+
+void PageScaler::CopyDown(const std::uint32_t* out, int left, int right, int top, int bottom,
+                          std::uint32_t* screen, int pitchBytes) const {
   const std::size_t spanBytes = static_cast<std::size_t>(right - left) * sizeof(std::uint32_t);
   for (int y = top + 1; y < bottom; ++y) {
     std::memcpy(RowAt(screen, pitchBytes, picture_.y + y) + picture_.x + left, out + left,
                 spanBytes);
   }
-  drawnLeft = std::min(drawnLeft, left);
-  drawnRight = std::max(drawnRight, right);
-  return true;
 }
 
-PictureRect PageScaler::ScalePage(const std::uint8_t* page, const std::uint32_t* colours,
-                                  std::uint32_t* screen, int pitchBytes) {
-  PictureRect drawn;
-  if (picture_.empty()) {
-    return drawn;
+void PageScaler::DrawRowSpan(const std::uint8_t* page, int pageRow, int firstColumn, int lastColumn,
+                             const std::uint32_t* colours, std::uint32_t* screen, int pitchBytes) {
+  const int top = firstPictureRow_[pageRow];
+  const int bottom = firstPictureRow_[pageRow + 1];
+  if (top >= bottom) {
+    return;
   }
-  int drawnLeft = picture_.width;
-  int drawnRight = 0;
-  int topRow = kPageHeight;
-  int bottomRow = -1;
+  const std::uint8_t* in = page + static_cast<std::ptrdiff_t>(pageRow) * kPageWidth;
+  std::uint32_t* out = RowAt(screen, pitchBytes, picture_.y + top) + picture_.x;
+  const int scale = wholeScale_;
+  if (scale >= 1 && scale <= 4) {
+    std::uint32_t* rows[4] = {out, nullptr, nullptr, nullptr};
+    for (int r = 1; r < scale; ++r) {
+      rows[r] = RowAt(screen, pitchBytes, picture_.y + top + r) + picture_.x;
+    }
+    switch (scale) {
+      case 1:
+        for (int x = firstColumn; x <= lastColumn; ++x) {
+          out[x] = colours[in[x]];
+        }
+        break;
+      case 2:
+#if defined(__SSE2__)
+        if (StreamWholeScale(2, in, firstColumn, lastColumn, colours, rows)) {
+          break;
+        }
+#endif
+        DrawWholeScale<2>(in, firstColumn, lastColumn, colours, rows);
+        break;
+      case 3:
+        DrawWholeScale<3>(in, firstColumn, lastColumn, colours, rows);
+        break;
+      default:
+#if defined(__SSE2__)
+        if (StreamWholeScale(4, in, firstColumn, lastColumn, colours, rows)) {
+          break;
+        }
+#endif
+        DrawWholeScale<4>(in, firstColumn, lastColumn, colours, rows);
+        break;
+    }
+    AddToBands(firstColumn * scale, (lastColumn + 1) * scale, top, bottom);
+    return;
+  }
+  if (scale > 4) {
+    // Screens this large are rare: the first row, then copies of it.
+    for (int x = firstColumn; x <= lastColumn; ++x) {
+      std::fill_n(out + x * scale, scale, colours[in[x]]);
+    }
+    const int left = firstColumn * scale;
+    const int right = (lastColumn + 1) * scale;
+    CopyDown(out, left, right, top, bottom, screen, pitchBytes);
+    AddToBands(left, right, top, bottom);
+    return;
+  }
+  // Shrunk: the picture columns showing page columns firstColumn..lastColumn, looked up in the
+  // first screen row and copied to any others.
+  const auto begin = std::lower_bound(column_.begin(), column_.end(), firstColumn);
+  const auto end = std::upper_bound(begin, column_.end(), lastColumn);
+  const int left = static_cast<int>(begin - column_.begin());
+  const int right = static_cast<int>(end - column_.begin());
+  if (left >= right) {
+    return;
+  }
+  for (int x = left; x < right; ++x) {
+    out[x] = colours[in[column_[x]]];
+  }
+  CopyDown(out, left, right, top, bottom, screen, pitchBytes);
+  AddToBands(left, right, top, bottom);
+}
+
+std::span<const PictureRect> PageScaler::ScalePage(const std::uint8_t* page,
+                                                   const std::uint32_t* colours,
+                                                   std::uint32_t* screen, int pitchBytes) {
+  bands_.clear();
+  if (picture_.empty()) {
+    return bands_;
+  }
   for (int r = 0; r < kPageHeight; ++r) {
     const std::uint8_t* row = page + static_cast<std::ptrdiff_t>(r) * kPageWidth;
     std::uint8_t* before = drawn_.get() + static_cast<std::ptrdiff_t>(r) * kPageWidth;
@@ -175,20 +319,17 @@ PictureRect PageScaler::ScalePage(const std::uint8_t* page, const std::uint32_t*
       continue;
     }
     std::memcpy(before + first, row + first, static_cast<std::size_t>(last - first + 1));
-    if (DrawRowSpan(page, r, first, last, colours, screen, pitchBytes, drawnLeft, drawnRight)) {
-      topRow = std::min(topRow, r);
-      bottomRow = std::max(bottomRow, r);
-    }
+    DrawRowSpan(page, r, first, last, colours, screen, pitchBytes);
   }
   drawnValid_ = true;
-  if (bottomRow < topRow) {
-    return drawn;
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+  for (PictureRect& band : bands_) {
+    band.x += picture_.x;
+    band.y += picture_.y;
   }
-  drawn.x = picture_.x + drawnLeft;
-  drawn.width = drawnRight - drawnLeft;
-  drawn.y = picture_.y + firstPictureRow_[topRow];
-  drawn.height = firstPictureRow_[bottomRow + 1] - firstPictureRow_[topRow];
-  return drawn;
+  return bands_;
 }
 
 }  // namespace standin::sdl

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace standin::sdl {
@@ -22,6 +23,9 @@ struct PictureRect {
 
   bool empty() const { return width <= 0 || height <= 0; }
 };
+
+// The smallest rect holding all of `rects`; empty when there are none.
+PictureRect Bounds(std::span<const PictureRect> rects);
 
 // Where the page lands on a screen: the largest whole-number scale of the page that fits,
 // centred; a screen smaller than the page in either direction gets the page shrunk to fit,
@@ -49,17 +53,25 @@ class PageScaler {
   // Draws `page` (640 x 480 indices, rows 640 bytes apart) into the picture rect of `screen`
   // through `colours` (256 screen colours): the parts that differ from the page drawn before,
   // or all of it after Resize or Invalidate. Touches nothing outside the picture rect. Returns
-  // the screen rect it drew (empty when nothing changed).
-  PictureRect ScalePage(const std::uint8_t* page, const std::uint32_t* colours,
-                        std::uint32_t* screen, int pitchBytes);
+  // the screen rects it drew, top to bottom and not overlapping, at most one a page row: bands
+  // of rows, each as wide as what changed in them (none when nothing changed). They stay valid
+  // until the next ScalePage or Resize.
+  std::span<const PictureRect> ScalePage(const std::uint8_t* page, const std::uint32_t* colours,
+                                         std::uint32_t* screen, int pitchBytes);
 
  private:
-  // Draws page row `pageRow`, columns firstColumn..lastColumn, into every screen row it covers;
-  // widens drawnLeft..drawnRight (picture columns) by what it drew. False if it drew nothing
-  // (a row or span that shrinking the page left out).
-  bool DrawRowSpan(const std::uint8_t* page, int pageRow, int firstColumn, int lastColumn,
-                   const std::uint32_t* colours, std::uint32_t* screen, int pitchBytes,
-                   int& drawnLeft, int& drawnRight) const;
+  // Draws page row `pageRow`, columns firstColumn..lastColumn, into every screen row it covers
+  // and adds what it drew to the bands. Nothing for a row or span that shrinking the page left
+  // out.
+  void DrawRowSpan(const std::uint8_t* page, int pageRow, int firstColumn, int lastColumn,
+                   const std::uint32_t* colours, std::uint32_t* screen, int pitchBytes);
+  // Copies picture columns left..right-1 of picture row `top` (at `out`) to rows top+1..bottom-1.
+  void CopyDown(const std::uint32_t* out, int left, int right, int top, int bottom,
+                std::uint32_t* screen, int pitchBytes) const;
+  // Adds picture rows top..bottom-1, columns left..right-1, to the bands: the last band grows to
+  // take it in when it ends at `top` and would still hold few pixels not drawn, else a new band
+  // starts.
+  void AddToBands(int left, int right, int top, int bottom);
 
   int screenWidth_ = 0;
   int screenHeight_ = 0;
@@ -69,6 +81,8 @@ class PageScaler {
   std::vector<int> firstPictureRow_;       // first picture row of each page row, and past the end
   std::unique_ptr<std::uint8_t[]> drawn_;  // the page as last drawn
   bool drawnValid_ = false;
+  std::vector<PictureRect> bands_;  // what the last ScalePage drew; room for one a page row
+  long lastBandDrawn_ = 0;          // pixels drawn inside the last band
 };
 
 }  // namespace standin::sdl

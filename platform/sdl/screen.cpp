@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <span>
 
 #include "common/shared_layer.h"
 #include "sdl/page_scaler.h"
@@ -31,11 +32,12 @@ struct Screen {
   std::uint32_t mappedFormat = SDL_PIXELFORMAT_UNKNOWN;
   PageScaler scaler;
   std::array<PALETTEENTRY, 256> entries{};
-  std::array<std::uint32_t, 256> colours{};  // entries in the surface's pixel format
-  const std::uint8_t* page = nullptr;        // the page on screen
-  bool repaintAll = true;                    // bars and picture both need sending
-  bool surfaceFailureTold = false;           // said once on stderr, not every frame
-  bool pointerShown = true;                  // until the program says otherwise (WM_SETCURSOR)
+  std::array<std::uint32_t, 256> colours{};   // entries in the surface's pixel format
+  std::array<SDL_Rect, kPageHeight> rects{};  // sent by the last present, one a page row at most
+  const std::uint8_t* page = nullptr;         // the page on screen
+  bool repaintAll = true;                     // bars and picture both need sending
+  bool surfaceFailureTold = false;            // said once on stderr, not every frame
+  bool pointerShown = true;  // until the program says otherwise (WM_SETCURSOR)
   // QUILLMERE_STATS=1: pages shown, reported when the screen closes.
   bool stats = false;
   long framesShown = 0;
@@ -111,25 +113,35 @@ void Present() {
       }
     }
   }
-  PictureRect drawn;
+  std::span<const PictureRect> drawn;
   if (screen.page != nullptr) {
     drawn = screen.scaler.ScalePage(screen.page, screen.colours.data(), pixels, target->pitch);
   }
   if (SDL_MUSTLOCK(target)) {
     SDL_UnlockSurface(target);
   }
-  const SDL_Rect rect{drawn.x, drawn.y, drawn.width, drawn.height};
-  if (screen.staging != nullptr && (screen.repaintAll || !drawn.empty())) {
-    SDL_Rect copied = rect;
-    SDL_BlitSurface(screen.staging, screen.repaintAll ? nullptr : &rect, screen.surface,
-                    screen.repaintAll ? nullptr : &copied);
+  int count = 0;
+  for (const PictureRect& r : drawn) {
+    screen.rects[count++] = SDL_Rect{r.x, r.y, r.width, r.height};
   }
-  // Only what changed goes to the desktop, once the bars are there.
+  if (screen.staging != nullptr) {
+    if (screen.repaintAll) {
+      SDL_BlitSurface(screen.staging, nullptr, screen.surface, nullptr);
+    } else {
+      for (int i = 0; i < count; ++i) {
+        SDL_Rect copied = screen.rects[i];
+        SDL_BlitSurface(screen.staging, &screen.rects[i], screen.surface, &copied);
+      }
+    }
+  }
+  // Only what changed goes to the desktop, once the bars are there: a rect for each band of
+  // changed rows, as wide as what changed in it, so the server copies little more than the
+  // pixels that are new.
   if (screen.repaintAll) {
     SDL_UpdateWindowSurface(screen.window);
     screen.repaintAll = false;
-  } else if (!drawn.empty()) {
-    SDL_UpdateWindowSurfaceRects(screen.window, &rect, 1);
+  } else if (count > 0) {
+    SDL_UpdateWindowSurfaceRects(screen.window, screen.rects.data(), count);
   }
 }
 

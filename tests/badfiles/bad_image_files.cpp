@@ -8,6 +8,7 @@
 
 #include "effect/effect_state.h"
 #include "effect/pcx_reader.h"
+#include "tools/pcx_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -20,9 +21,7 @@ Bytes GoodImageFile(const std::string& fileName) {
 }
 
 Bytes PcxAround(const Bytes& stream) {
-  Bytes file(kPcxHeaderBytes + stream.size() + kPcxPaletteBytes, 0x0A);
-  std::copy(stream.begin(), stream.end(), file.begin() + kPcxHeaderBytes);
-  return file;
+  return PcxFileAround(stream, 0x0A, Bytes(kPcxPaletteBytes, 0x0A));
 }
 
 Bytes StreamOf(const Bytes& file) {

@@ -21,6 +21,30 @@ TEST(CaptureOptions, DefaultsAreAHundredFramesFromTheCurrentFolder) {
   EXPECT_EQ(parsed.options.folder, ".");
   EXPECT_EQ(parsed.options.rawPath, "-");
   EXPECT_EQ(parsed.options.imageFormat, ImageFormat::None);
+  EXPECT_EQ(parsed.options.frameInterval, 1);
+  EXPECT_FALSE(parsed.options.halfSize);
+}
+
+struct IntervalCase {
+  std::vector<const char*> args;
+  int frameInterval;
+  bool halfSize;
+};
+
+// --every may come before or after -n; it is checked against the count once both are read.
+TEST(CaptureOptions, ReadsTheIntervalAndHalfSize) {
+  const IntervalCase cases[] = {
+      {{"--every", "2", "-n", "150", "--half", "-o", "a.gif"}, 2, true},
+      {{"-n", "150", "--every", "150", "-o", "a.gif"}, 150, false},
+      {{"--half", "-n", "1", "-o", "a.png"}, 1, true},
+      {{"-n", "100000", "--every", "1000", "--raw", "-"}, 1000, false},
+  };
+  for (const IntervalCase& c : cases) {
+    const CaptureOptionsResult parsed = Parse(c.args);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.options.frameInterval, c.frameInterval);
+    EXPECT_EQ(parsed.options.halfSize, c.halfSize);
+  }
 }
 
 TEST(CaptureOptions, ReadsEveryOptionAndTellsTheFormatFromTheExtension) {

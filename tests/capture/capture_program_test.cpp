@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/half_size.h"
 #include "effect/effect_state.h"
 #include "effect/lighting_palette.h"
 
@@ -284,6 +285,121 @@ TEST_F(CaptureFolder, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(ReadFile(folder_ / "version.txt"), "quillmere-capture 1.0.0\n");
 }
 
+// The pictures of a GIF as shown one after another, with each frame's time in hundredths.
+struct ShownGif {
+  int width = 0;
+  int height = 0;
+  std::vector<std::vector<std::uint8_t>> frames;
+  std::vector<int> delays;
+};
+
+ShownGif ShowGif(const fs::path& path) {
+  ShownGif shown;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (gif == nullptr || DGifSlurp(gif) != GIF_OK) {
+    ADD_FAILURE() << "giflib cannot read " << path;
+    return shown;
+  }
+  shown.width = gif->SWidth;
+  shown.height = gif->SHeight;
+  std::vector<std::uint8_t> picture(static_cast<std::size_t>(shown.width * shown.height), 0);
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    const GifImageDesc& area = image.ImageDesc;
+    if (area.Left < 0 || area.Top < 0 || area.Left + area.Width > shown.width ||
+        area.Top + area.Height > shown.height) {
+      ADD_FAILURE() << "frame " << i + 1 << " lies outside the picture";
+      break;
+    }
+    for (int y = 0; y < area.Height; ++y) {
+      std::memcpy(&picture[(area.Top + y) * shown.width + area.Left],
+                  image.RasterBits + y * area.Width, area.Width);
+    }
+    shown.frames.push_back(picture);
+    GraphicsControlBlock timing{};
+    DGifSavedExtensionToGCB(gif, i, &timing);
+    shown.delays.push_back(timing.DelayTime);
+  }
+  DGifCloseFile(gif, &error);
+  return shown;
+}
+
+// libpng reports errors by longjmp, so nothing here changes after setjmp.
+bool ReadPngRows(png_structp png, png_infop info, std::FILE* file, png_bytep* rows, int width,
+                 int height) {
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  if (png_get_image_width(png, info) != static_cast<png_uint_32>(width) ||
+      png_get_image_height(png, info) != static_cast<png_uint_32>(height) ||
+      png_get_bit_depth(png, info) != 8 ||
+      png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
+    return false;
+  }
+  png_read_image(png, rows);
+  return true;
+}
+
+// The palette indices of an 8-bit paletted PNG of the size given; empty if it is not one.
+std::vector<std::uint8_t> ReadPngIndices(const fs::path& path, int width, int height) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
+  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    rows[y] = pixels.data() + y * width;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    return {};
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  const bool read = ReadPngRows(png, info, file, rows.data(), width, height);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return read ? pixels : std::vector<std::uint8_t>{};
+}
+
+// --every 3 --half over 12 frames: the GIF holds frames 3, 6, 9 and 12 at half size, 60 ms each;
+// the raw output the same frames whole; the PNG frame 12 at half size.
+TEST_F(CaptureFolder, EveryKthFrameAtHalfSize) {
+  const std::string images = std::string(" -C '") + kImageFolder + "'";
+  RunResult run =
+      RunCapture(folder_, "-n 12 --every 3 --half -o anim.gif --raw frames.raw" + images);
+  ASSERT_EQ(run.exitCode, 0) << run.errorText;
+  run = RunCapture(folder_, "--half -n 12 -o still.png" + images);
+  ASSERT_EQ(run.exitCode, 0) << run.errorText;
+
+  const ShownGif gif = ShowGif(folder_ / "anim.gif");
+  EXPECT_EQ(gif.width, kHalfWidth);
+  EXPECT_EQ(gif.height, kHalfHeight);
+  ASSERT_EQ(gif.frames.size(), 4u);
+  EXPECT_EQ(gif.delays, std::vector<int>(4, 6));
+  const std::string raw = ReadFile(folder_ / "frames.raw");
+  ASSERT_EQ(raw.size(), 4 * kFrameBytes);
+
+  ASSERT_TRUE(StartEffect(referenceEffect, kImageFolder).ok());
+  std::vector<std::uint8_t> half(kHalfPixels);
+  for (int frame = 1; frame <= 12; ++frame) {
+    StepEffect(referenceEffect);
+    if (frame % 3 != 0) {
+      continue;
+    }
+    const int kept = frame / 3 - 1;
+    EXPECT_EQ(std::memcmp(raw.data() + kept * kFrameBytes, referenceEffect.FrameBuffer.data(),
+                          kFrameBytes),
+              0)
+        << "raw frame " << kept + 1 << " is not frame " << frame;
+    HalveFrame(referenceEffect.FrameBuffer.data(), half.data());
+    EXPECT_EQ(gif.frames[kept], half) << "GIF frame " << kept + 1 << " is not frame " << frame;
+  }
+
+  // The still: the last frame halved.
+  EXPECT_EQ(ReadPngIndices(folder_ / "still.png", kHalfWidth, kHalfHeight), half);
+}
+
 struct FailingRun {
   const char* arguments;  // after -C with the built images, unless they name their own -C
   int exitCode;
@@ -313,6 +429,11 @@ TEST_F(CaptureFolder, FailuresExplainThemselvesAndLeaveNothingBehind) {
       {"-n 12x -o out.gif", 2, "bad frame count '12x'"},
       {"-n -5 -o out.gif", 2, "bad frame count '-5'"},
       {"-n 3", 2, "nothing to write"},
+      {"--every 0 -o out.gif", 2, "bad frame interval '0'"},
+      {"--every 1001 -n 2000 -o out.gif", 2, "bad frame interval '1001'"},
+      {"--every 2x -o out.gif", 2, "bad frame interval '2x'"},
+      {"--every 4 -n 3 -o out.gif", 2, "--every 4 keeps none of the 3 frames"},
+      {"--half 2 -o out.gif", 2, "unknown option '2'"},
       {"-o out.jpg", 2, "'out.jpg'"},
       {"-C no-images -o out.gif", 1, "bump.pcx"},
       {"-C relief-only -o out.gif --raw out.raw", 1, "BUMPMAP.PCX"},

@@ -30,7 +30,8 @@ TEST(ChangedRectangle, BoundsExactlyThePixelsThatDiffer) {
     for (int index : change.changedIndices) {
       next[static_cast<std::size_t>(index)] = 8;
     }
-    const ChangedRectangle found = FindChangedRectangle(previous.data(), next.data());
+    const ChangedRectangle found =
+        FindChangedRectangle(previous.data(), next.data(), kScreenWidth, kScreenHeight);
     EXPECT_EQ(found.left, change.expected.left);
     EXPECT_EQ(found.top, change.expected.top);
     EXPECT_EQ(found.width, change.expected.width);

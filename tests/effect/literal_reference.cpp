@@ -1,7 +1,5 @@
 #include "literal_reference.h"
 
-#include <cstdio>
-
 namespace literal {
 
 void ComposeLightField(EffectState& state) {
@@ -55,37 +53,6 @@ void StepEffect(EffectState& state) {
   literal::ComposeLightField(state);
   literal::RenderRelief(state.ReliefMap.data(), state.LightField.data(), state.centreX,
                         state.centreY, state.FrameBuffer.data());
-}
-
-bool LoadPcxImage(const char* fileName, std::uint8_t* pixels, std::uint8_t* paletteBytes,
-                  std::int32_t pixelCount) {
-  std::FILE* file = std::fopen(fileName, "rb");
-  if (!file) {
-    return false;
-  }
-  std::fseek(file, -768, SEEK_END);
-  const bool palette = std::fread(paletteBytes, 1, 768, file) == 768;
-  std::fseek(file, 128, SEEK_SET);
-  std::int32_t n = 0;
-  while (n < pixelCount) {
-    const int b = std::fgetc(file);
-    if (b == EOF) {
-      break;
-    }
-    if (b < 192) {
-      pixels[n++] = static_cast<std::uint8_t>(b);
-      continue;
-    }
-    const int v = std::fgetc(file);
-    if (v == EOF) {
-      break;
-    }
-    for (int k = b & 63; k > 0 && n < pixelCount; --k) {
-      pixels[n++] = static_cast<std::uint8_t>(v);
-    }
-  }
-  std::fclose(file);
-  return palette && n == pixelCount;
 }
 
 }  // namespace literal

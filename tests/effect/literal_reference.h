@@ -1,5 +1,6 @@
 // The effect's steps written plainly, pixel by pixel, as a reader of their description would
 // write them. The tests hold the real code to these, and the benchmarks measure against them.
+// The plain PCX decoder lives with the PCX writer, in tools/plain_pcx_decoder.h.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +20,5 @@ void RenderRelief(const std::uint8_t* relief, const std::uint8_t* lightField, st
 
 // Move with four bounce tests, compose, render.
 void StepEffect(EffectState& state);
-
-// Decodes like the reader, one getc at a time and one byte at a time; true when whole.
-bool LoadPcxImage(const char* fileName, std::uint8_t* pixels, std::uint8_t* paletteBytes,
-                  std::int32_t pixelCount);
 
 }  // namespace literal

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "test_images.h"
+#include "tools/pcx_writer.h"
+#include "tools/plain_pcx_decoder.h"
 
 namespace {
 
@@ -40,12 +42,7 @@ class PcxFiles : public testing::Test {
 
 // A header of 0xEE (never read), the stream, and a palette of 0, 1, 2, ... 255, 0, 1, ...
 Bytes PcxFile(const Bytes& stream) {
-  Bytes file(kPcxHeaderBytes, 0xEE);
-  file.insert(file.end(), stream.begin(), stream.end());
-  for (int i = 0; i < kPcxPaletteBytes; ++i) {
-    file.push_back(static_cast<std::uint8_t>(i));
-  }
-  return file;
+  return PcxFileAround(stream, 0xEE);
 }
 
 struct DecodeCase {
@@ -101,6 +98,14 @@ TEST_F(PcxFiles, DecodesRunsAndLiterals) {
         DecodePcxStream(c.stream.data(), c.stream.size(), direct.data(), c.pixelCount);
     EXPECT_EQ(made == c.pixelCount, c.result == PcxResult::Ok);
     EXPECT_TRUE(std::equal(direct.begin(), direct.begin() + made, pixels.begin()));
+    // So does the plain decoder the fuzzers and the benchmark hold the reader to.
+    Bytes plain(static_cast<std::size_t>(c.pixelCount) + 16, 0xCD);
+    Bytes plainPalette(kPcxPaletteBytes);
+    EXPECT_EQ(PlainLoadPcxImage(Write(PcxFile(c.stream)).c_str(), plain.data(), plainPalette.data(),
+                                c.pixelCount),
+              c.result);
+    EXPECT_TRUE(std::equal(c.pixels.begin(), c.pixels.end(), plain.begin()));
+    EXPECT_TRUE(std::equal(plainPalette.begin(), plainPalette.end(), palette.begin()));
   }
 }
 
@@ -120,22 +125,11 @@ TEST_F(PcxFiles, RunsCarryAcrossRowEnds) {
 
 TEST_F(PcxFiles, RunsCarryAcrossTheReadersChunks) {
   // Long enough to be read in several pieces, with runs at every offset.
-  Bytes stream;
+  Bytes stream(420000);
+  FillRandom(stream, 1);
+  constexpr std::int32_t count = 300000;
   Bytes expected;
-  std::mt19937 random(1);
-  while (expected.size() < 300000) {
-    const int b = static_cast<int>(random() % 256);
-    if (b < 192) {
-      stream.push_back(static_cast<std::uint8_t>(b));
-      expected.push_back(static_cast<std::uint8_t>(b));
-    } else {
-      const auto v = static_cast<std::uint8_t>(random());
-      stream.push_back(static_cast<std::uint8_t>(b));
-      stream.push_back(v);
-      expected.insert(expected.end(), static_cast<std::size_t>(b & 63), v);
-    }
-  }
-  const auto count = static_cast<std::int32_t>(expected.size());
+  ASSERT_EQ(PlainDecodePcx(stream, count, expected), count);
   Bytes pixels(expected.size());
   Bytes palette(kPcxPaletteBytes);
   ASSERT_EQ(LoadPcxImage(Write(PcxFile(stream)).c_str(), pixels.data(), palette.data(), count),

@@ -1,5 +1,4 @@
-// The fuzzers' plain decoder against the reader's rules, and the seeds and a fixed sweep of
-// their mutations through the same checks the fuzzers run.
+// The seeds and a fixed sweep of their mutations through the same checks the fuzzers run.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,34 +12,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-struct PlainCase {
-  const char* what;
-  Bytes stream;
-  int pixelCount;
-  Bytes made;  // the pixels made, in order
-};
-
-TEST(PlainDecodePcx, FollowsTheRunLengthRules) {
-  const Bytes sixtyThreeThrees(63, 3);
-  const PlainCase cases[] = {
-      {"literals one a byte", {0, 5, 191}, 3, {0, 5, 191}},
-      {"193, 200 is one 200", {193, 200, 1}, 2, {200, 1}},
-      {"192, 7 makes nothing", {192, 7, 4}, 1, {4}},
-      {"255, 3 is 63 threes", {255, 3}, 63, sixtyThreeThrees},
-      {"a run is cut at the count", {1, 0xC5, 9, 2}, 3, {1, 9, 9}},
-      {"it stops at the count", {1, 2, 3, 4}, 2, {1, 2}},
-      {"a run byte with no value", {1, 0xC3}, 4, {1}},
-      {"an empty stream", {}, 4, {}},
-  };
-  for (const PlainCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Bytes pixels;
-    const std::int32_t made = PlainDecodePcx(c.stream, c.pixelCount, pixels);
-    ASSERT_EQ(made, static_cast<std::int32_t>(c.made.size()));
-    EXPECT_EQ(Bytes(pixels.begin(), pixels.begin() + made), c.made);
-  }
-}
 
 class FuzzCheckTest : public ::testing::Test {
  protected:

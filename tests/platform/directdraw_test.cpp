@@ -153,6 +153,20 @@ TEST_F(DirectDrawTest, LostPagesStayLostUntilThePrimaryIsRestored) {
   EXPECT_EQ(LockBack(page), DD_OK);
 }
 
+TEST_F(DirectDrawTest, LostPagesCannotBeRestoredWhileTheDesktopIsInFront) {
+  MakeChain();
+  scripted::ScheduleSurfaceLoss(scripted::Ms(5));
+  scripted::AdvanceClock(scripted::Ms(5));
+  scripted::SetScreenInFront(false);
+  DDSURFACEDESC page;
+  EXPECT_EQ(primary_->Restore(), DDERR_WRONGMODE);
+  EXPECT_EQ(LockBack(page), DDERR_SURFACELOST);
+  EXPECT_EQ(primary_->Flip(nullptr, 0), DDERR_SURFACELOST);
+  scripted::SetScreenInFront(true);
+  EXPECT_EQ(primary_->Restore(), DD_OK);
+  EXPECT_EQ(LockBack(page), DD_OK);
+}
+
 TEST_F(DirectDrawTest, TheScreenShowsEntries0And255AsGivenOnlyWithAllow256) {
   MakeChain();
   PALETTEENTRY entries[256] = {};

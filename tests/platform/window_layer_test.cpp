@@ -84,6 +84,29 @@ TEST_F(WindowLayerTest, CreatingSendsCreateAndDestroyingSendsDestroyOnce) {
   EXPECT_FALSE(PostMessageA(window, WM_NULL, 0, 0));
 }
 
+TEST_F(WindowLayerTest, TheActiveProgramsWindowIsDeactivatedBeforeItIsDestroyed) {
+  struct Case {
+    std::vector<WPARAM> activations;  // WM_ACTIVATEAPP messages dispatched before DestroyWindow
+    std::vector<UINT> atDestroy;
+  };
+  for (const Case& each : {Case{{}, {WM_DESTROY}}, Case{{TRUE}, {WM_ACTIVATEAPP, WM_DESTROY}},
+                           Case{{TRUE, FALSE}, {WM_DESTROY}}}) {
+    SetUp();
+    HWND window = MakeWindow();
+    MSG message;
+    for (WPARAM active : each.activations) {
+      PostMessageA(window, WM_ACTIVATEAPP, active, 0);
+      ASSERT_TRUE(Pump(message));
+    }
+    seen.clear();
+    DestroyWindow(window);
+    EXPECT_EQ(SeenMessages(), each.atDestroy) << each.activations.size() << " activations";
+    if (each.atDestroy.size() == 2) {
+      EXPECT_EQ(seen.front().wParam, static_cast<WPARAM>(FALSE));
+    }
+  }
+}
+
 TEST_F(WindowLayerTest, UnknownClassMakesNoWindowAndAClassRegistersOnce) {
   EXPECT_EQ(CreateWindowExA(0, "Nobody", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
             nullptr);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace {
@@ -46,9 +48,11 @@ TEST(FitPicture, LargestWholeScaleCentredOrShrunkToFit) {
   }
 }
 
-// A screen with room past each row's end, so writes past the picture show.
+// A screen with room past each row's end, so writes past the picture show; with `pad` 0 the rows
+// are as long as the screen is wide, 16-byte aligned at the usual sizes as a window's are.
 struct Screen {
-  Screen(int width, int height) : width(width), height(height), pitchPixels(width + 7) {
+  Screen(int width, int height, int pad = 7)
+      : width(width), height(height), pitchPixels(width + pad) {
     pixels.assign(static_cast<std::size_t>(pitchPixels) * height, kCanary);
   }
   std::uint32_t At(int x, int y) const {
@@ -88,11 +92,49 @@ void ExpectShows(const Screen& screen, const PictureRect& p, const std::vector<s
   }
 }
 
-class PageScalerOnScreen : public testing::TestWithParam<std::pair<int, int>> {};
+bool Covers(std::span<const PictureRect> rects, int x, int y) {
+  for (const PictureRect& r : rects) {
+    if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) {
+      return true;
+    }
+  }
+  return false;
+}
+
+long Area(std::span<const PictureRect> rects) {
+  long area = 0;
+  for (const PictureRect& r : rects) {
+    area += static_cast<long>(r.width) * r.height;
+  }
+  return area;
+}
+
+// Reported rects lie in the picture, top to bottom, none overlapping another.
+void ExpectBandsInOrderInside(std::span<const PictureRect> rects, const PictureRect& p) {
+  int below = p.y;
+  for (const PictureRect& r : rects) {
+    ASSERT_FALSE(r.empty());
+    ASSERT_GE(r.x, p.x);
+    ASSERT_LE(r.x + r.width, p.x + p.width);
+    ASSERT_GE(r.y, below) << "rects out of order or overlapping";
+    ASSERT_LE(r.y + r.height, p.y + p.height);
+    below = r.y + r.height;
+  }
+}
+
+struct ScreenCase {
+  int width, height, pad;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+  *out << c.width << "x" << c.height << ", rows padded by " << c.pad;
+}
+
+class PageScalerOnScreen : public testing::TestWithParam<ScreenCase> {};
 
 TEST_P(PageScalerOnScreen, DrawsWhatChangedAndReportsWhere) {
-  const auto [width, height] = GetParam();
-  Screen screen(width, height);
+  const auto [width, height, pad] = GetParam();
+  Screen screen(width, height, pad);
   PageScaler scaler;
   const PictureRect picture = scaler.Resize(width, height);
   const std::vector<std::uint32_t> colours = Colours(7);
@@ -116,15 +158,14 @@ TEST_P(PageScalerOnScreen, DrawsWhatChangedAndReportsWhere) {
       }
     }
     const Screen before = screen;
-    const PictureRect drawn =
+    const std::span<const PictureRect> drawn =
         scaler.ScalePage(page.data(), colours.data(), screen.pixels.data(), screen.pitchBytes());
     ASSERT_NO_FATAL_FAILURE(ExpectShows(screen, picture, page, colours));
+    ASSERT_NO_FATAL_FAILURE(ExpectBandsInOrderInside(drawn, picture));
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
-        const bool reported =
-            x >= drawn.x && x < drawn.x + drawn.width && y >= drawn.y && y < drawn.y + drawn.height;
-        if (screen.At(x, y) != before.At(x, y) && !reported) {
-          FAIL() << "changed pixel (" << x << ", " << y << ") lies outside the reported rect";
+        if (screen.At(x, y) != before.At(x, y) && !Covers(drawn, x, y)) {
+          FAIL() << "changed pixel (" << x << ", " << y << ") lies outside the reported rects";
         }
       }
     }
@@ -135,9 +176,11 @@ TEST_P(PageScalerOnScreen, DrawsWhatChangedAndReportsWhere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PageScalerOnScreen,
-                         testing::Values(std::pair{640, 480}, std::pair{1280, 1024},
-                                         std::pair{1920, 1080}, std::pair{2560, 1440},
-                                         std::pair{500, 300}, std::pair{333, 777}));
+                         testing::Values(ScreenCase{640, 480, 7}, ScreenCase{1280, 1024, 7},
+                                         ScreenCase{1280, 1024, 0}, ScreenCase{1920, 1080, 7},
+                                         ScreenCase{2560, 1440, 7}, ScreenCase{3840, 2160, 7},
+                                         ScreenCase{3840, 2160, 0}, ScreenCase{3200, 2400, 7},
+                                         ScreenCase{500, 300, 7}, ScreenCase{333, 777, 7}));
 
 TEST(PageScaler, InvalidateRedrawsEverythingInNewColours) {
   Screen screen(1280, 1024);
@@ -150,11 +193,59 @@ TEST(PageScaler, InvalidateRedrawsEverythingInNewColours) {
   scaler.ScalePage(page.data(), Colours(1).data(), screen.pixels.data(), screen.pitchBytes());
   const std::vector<std::uint32_t> newColours = Colours(99);
   scaler.Invalidate();
-  const PictureRect drawn =
-      scaler.ScalePage(page.data(), newColours.data(), screen.pixels.data(), screen.pitchBytes());
+  const PictureRect drawn = standin::sdl::Bounds(
+      scaler.ScalePage(page.data(), newColours.data(), screen.pixels.data(), screen.pitchBytes()));
   ExpectShows(screen, picture, page, newColours);
+  EXPECT_EQ(drawn.x, picture.x);
+  EXPECT_EQ(drawn.y, picture.y);
   EXPECT_EQ(drawn.width, picture.width);
   EXPECT_EQ(drawn.height, picture.height);
+}
+
+// What changed far apart, or along a slant, is reported as little more than itself, not as one
+// box around it all: the display server copies every pixel reported.
+TEST(PageScaler, ReportsLittleMoreThanWhatChanged) {
+  struct Change {
+    const char* what;
+    std::vector<std::pair<int, int>> pixels;  // page column, page row
+  };
+  std::vector<std::pair<int, int>> slant;
+  for (int i = 0; i < 300; ++i) {
+    slant.emplace_back(500 - i, 100 + i);  // leftwards, so bands must widen to the left
+  }
+  std::vector<std::pair<int, int>> twoRuns;  // one row, far apart
+  for (int x = 0; x < 40; ++x) {
+    twoRuns.emplace_back(x, 200);
+    twoRuns.emplace_back(600 + x, 201);
+  }
+  const Change changes[] = {
+      {"opposite corners", {{0, 0}, {639, 479}}},
+      {"a slant", slant},
+      {"short runs at either end of two rows", twoRuns},
+  };
+  for (const auto& [width, height] : {std::pair{1280, 1024}, std::pair{3840, 2160}}) {
+    Screen screen(width, height);
+    PageScaler scaler;
+    const PictureRect picture = scaler.Resize(width, height);
+    const long scale = picture.width / kPageWidth;
+    const std::vector<std::uint32_t> colours = Colours(3);
+    std::vector<std::uint8_t> page(kPageBytes, 0);
+    scaler.ScalePage(page.data(), colours.data(), screen.pixels.data(), screen.pitchBytes());
+    for (const Change& change : changes) {
+      for (const auto& [x, y] : change.pixels) {
+        ++page[y * kPageWidth + x];
+      }
+      const std::span<const PictureRect> drawn =
+          scaler.ScalePage(page.data(), colours.data(), screen.pixels.data(), screen.pitchBytes());
+      ASSERT_NO_FATAL_FAILURE(ExpectShows(screen, picture, page, colours));
+      const PictureRect box = standin::sdl::Bounds(drawn);
+      EXPECT_LE(Area(drawn), static_cast<long>(box.width) * box.height / 4)
+          << change.what << " on " << width << "x" << height;
+      for (const auto& [x, y] : change.pixels) {
+        EXPECT_TRUE(Covers(drawn, picture.x + x * scale, picture.y + y * scale)) << change.what;
+      }
+    }
+  }
 }
 
 TEST(PageScaler, BarsAreBlackAndThePictureIsLeftAlone) {

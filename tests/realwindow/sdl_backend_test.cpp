@@ -190,8 +190,8 @@ TEST_F(SdlBackendTest, FocusLossLosesThePagesUntilTheyAreRestoredWithTheFocusBac
   Drain({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
   EXPECT_EQ(LockBack(), DDERR_SURFACELOST);
   EXPECT_EQ(primary_->Flip(nullptr, 0), DDERR_SURFACELOST);
-  // Away from the screen the pages cannot be had back.
-  EXPECT_EQ(primary_->Restore(), DDERR_SURFACELOST);
+  // Away from the screen the pages cannot be had back: the desktop's mode is showing.
+  EXPECT_EQ(primary_->Restore(), DDERR_WRONGMODE);
   EXPECT_EQ(LockBack(), DDERR_SURFACELOST);
 
   Drain({WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
@@ -205,7 +205,7 @@ TEST_F(SdlBackendTest, FocusLossLosesThePagesUntilTheyAreRestoredWithTheFocusBac
 TEST_F(SdlBackendTest, MinimisedPagesComeBackOnlyOnceTheWindowIsBackInFront) {
   Drain({WindowEvent(SDL_WINDOWEVENT_MINIMIZED)});
   EXPECT_EQ(LockBack(), DDERR_SURFACELOST);
-  EXPECT_EQ(primary_->Restore(), DDERR_SURFACELOST);
+  EXPECT_EQ(primary_->Restore(), DDERR_WRONGMODE);
   Drain({WindowEvent(SDL_WINDOWEVENT_RESTORED), WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
   EXPECT_EQ(primary_->Restore(), DD_OK);
   EXPECT_EQ(LockBack(), DD_OK);

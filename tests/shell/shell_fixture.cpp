@@ -11,6 +11,7 @@
 #include "effect/lighting_palette.h"
 #include "shell/app_window.h"
 #include "shell/display.h"
+#include "tools/pcx_writer.h"
 
 namespace {
 
@@ -27,25 +28,14 @@ std::vector<std::uint8_t> RandomImage(std::size_t size, std::uint32_t seed) {
 }  // namespace
 
 void WritePcx(const std::string& path, const std::vector<std::uint8_t>& pixels) {
-  std::vector<std::uint8_t> file(128, 0);
-  file[0] = 10;  // the PCX signature; the reader skips the header anyway
-  for (std::size_t i = 0; i < pixels.size();) {
-    std::size_t run = 1;
-    while (i + run < pixels.size() && run < 63 && pixels[i + run] == pixels[i]) {
-      ++run;
-    }
-    if (run > 1 || pixels[i] >= 0xC0) {
-      file.push_back(static_cast<std::uint8_t>(0xC0 | run));
-    }
-    file.push_back(pixels[i]);
-    i += run;
-  }
-  file.push_back(12);  // the palette marker
-  for (int i = 0; i < 256; ++i) {
-    file.insert(file.end(), 3, static_cast<std::uint8_t>(i));
-  }
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  // Rows as wide as the effect's images where the size allows, else one row; a grey palette.
+  const std::size_t size = pixels.size();
+  const int width = size % kScreenWidth == 0   ? kScreenWidth
+                    : size % kSpriteWidth == 0 ? kSpriteWidth
+                                               : static_cast<int>(size);
+  PaletteEntry grey[kPaletteSize];
+  BuildGreyRamp(grey);
+  WriteFileBytes(path, EncodePcx(pixels.data(), width, static_cast<int>(size) / width, grey));
 }
 
 void ShellTest::SetUp() {

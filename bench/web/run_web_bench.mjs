@@ -1,0 +1,130 @@
+// The page in headless Chromium: frames a second over a run, the CPU it takes, and the
+// WebAssembly frame step against the native one on the same images, each beside its goal.
+//   node run_web_bench.mjs WEB_BUILD_DIR NATIVE_FRAME_STEP_TIMING [SECONDS]
+import { execFileSync } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { Browser } from '../../tests/web/chromium_pipe.mjs';
+import { ServeSite } from '../../tests/web/site_server.mjs';
+
+const [webBuild, nativeTiming, secondsText] = process.argv.slice(2);
+const seconds = Number(secondsText || process.env.QUILLMERE_BENCH_SECONDS || 5);
+const kTurns = 10;
+const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+
+// CPU seconds used so far by `root` and every process below it.
+function TreeCpuSeconds(root) {
+  const parents = new Map();
+  const used = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) {
+      continue;
+    }
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(entry), Number(fields[1]));
+      used.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / clockTicks);
+    } catch {
+      // The process ended while being read.
+    }
+  }
+  let total = 0;
+  for (const [pid, cpu] of used) {
+    for (let p = pid; p > 1; p = parents.get(p) ?? 0) {
+      if (p === root) {
+        total += cpu;
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+function TimeNative() {
+  const line = execFileSync(nativeTiming, [join(webBuild, 'site')], { encoding: 'utf8' });
+  return ParseTiming(line, 'native');
+}
+
+function ParseTiming(line, what) {
+  const found = /best ([\d.]+) us, median ([\d.]+) us/.exec(line);
+  if (!found) {
+    throw new Error(`${what} frame step timing said: ${line}`);
+  }
+  return { best: Number(found[1]), median: Number(found[2]) };
+}
+
+async function MetricSeconds(page) {
+  const { metrics } = await page.Send('Performance.getMetrics');
+  const value = (name) => metrics.find((metric) => metric.name === name)?.value ?? 0;
+  return { task: value('TaskDuration'), script: value('ScriptDuration') };
+}
+
+const server = await ServeSite(webBuild);
+const browser = await Browser.Launch();
+try {
+  // The program: a second to settle, then `seconds` measured.
+  const page = await browser.Open(`${server.url}/site/`);
+  await page.Send('Performance.enable');
+  const frames = 'Number(document.getElementById("screen").dataset.frames || 0)';
+  await page.WaitFor(`${frames} >= 50`, 'the first second of frames', 20000);
+  // The count and the time just as a frame is flipped, so the rate is not off by a part frame.
+  const read = `new Promise((resolve) => {
+    const canvas = document.getElementById("screen");
+    const watch = new MutationObserver(() => {
+      watch.disconnect();
+      resolve({ frames: Number(canvas.dataset.frames), now: performance.now() });
+    });
+    watch.observe(canvas, { attributes: true, attributeFilter: ["data-frames"] });
+  })`;
+  const before = await page.Evaluate(read);
+  const cpuBefore = TreeCpuSeconds(browser.child.pid);
+  const metricsBefore = await MetricSeconds(page);
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const after = await page.Evaluate(read);
+  const cpuAfter = TreeCpuSeconds(browser.child.pid);
+  const metricsAfter = await MetricSeconds(page);
+  await page.Close();
+
+  const elapsed = (after.now - before.now) / 1000;
+  const rate = (after.frames - before.frames) / elapsed;
+  const browserCpu = (cpuAfter - cpuBefore) / elapsed * 100;
+  const pageTasks = (metricsAfter.task - metricsBefore.task) / elapsed * 100;
+  const pageScript = (metricsAfter.script - metricsBefore.script) / elapsed * 100;
+
+  // The frame step, native and in the browser by turns, each side its best: this machine's
+  // other work slows whole rounds, and the best of many is what each can do.
+  let native = { best: Infinity, median: Infinity };
+  let wasm = { best: Infinity, median: Infinity };
+  const Better = (a, b) => ({ best: Math.min(a.best, b.best), median: Math.min(a.median, b.median) });
+  for (let turn = 0; turn < kTurns; ++turn) {
+    native = Better(native, TimeNative());
+    const timing = await browser.Open(`${server.url}/bench-site/`);
+    const line = await timing.WaitFor(
+        'document.getElementById("output").textContent.match(/frame step: .*/)?.[0]',
+        'the WebAssembly frame step timing', 60000);
+    await timing.Close();
+    wasm = Better(wasm, ParseTiming(line, 'WebAssembly'));
+  }
+  const ratio = wasm.best / native.best;
+
+  const rows = [
+    [`frames a second over ${elapsed.toFixed(1)} s`, rate.toFixed(2), '50 +- 0.5',
+     Math.abs(rate - 50) <= 0.5],
+    [`frame step, WebAssembly against native (best of ${kTurns} turns)`,
+     `${ratio.toFixed(2)}x (${wasm.best.toFixed(0)} us against ${native.best.toFixed(0)} us)`,
+     'at most 1.5x', ratio <= 1.5],
+    ['frame step, medians (the better turn)', `${wasm.median.toFixed(0)} us against ${native.median.toFixed(0)} us`,
+     '', null],
+    ['the page\'s main thread busy (tasks; of which script)',
+     `${pageTasks.toFixed(1)}%; ${pageScript.toFixed(1)}% of a core`, '', null],
+    ['the whole browser (every process)', `${browserCpu.toFixed(1)}% of a core`, '', null],
+  ];
+  for (const [what, figure, goal, met] of rows) {
+    const verdict = met === null ? '' : met ? '  ok' : '  MISSED';
+    console.log(`${what.padEnd(58)} ${figure.padEnd(36)} ${goal ? 'goal ' + goal : ''}${verdict}`);
+  }
+} finally {
+  await browser.Close();
+  await server.close();
+}

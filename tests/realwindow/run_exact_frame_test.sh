@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The program's picture reaches the screen exactly: under Xvfb at 1920 x 1080, sent a band of
+# changed rows at a time, the screen shows one of the effect's frames pixel for pixel (scaled 2x
+# to 1280 x 960 at (320, 60), black around it). Several shots are tried, since one may be taken
+# while a frame is on its way.
+#
+# Usage: run_exact_frame_test.sh QUILLMERE IMAGE_DIR EXACT_FRAME_CHECK
+set -euo pipefail
+
+program=$1
+images=$2
+checker=$3
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/../../scripts/virtual_screen.sh"
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [[ -s "$work/stderr" ]]; then
+    echo "--- quillmere's standard error:" >&2
+    cat "$work/stderr" >&2
+  fi
+  exit 1
+}
+
+start_virtual_screen 1920x1080 || fail "no virtual screen"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan_suppressions.txt"
+
+mkdir "$work/run"
+ln -s "$images/bump.pcx" "$images/BUMPMAP.PCX" "$work/run/"
+(cd "$work/run" && exec "$program" 2>"$work/stderr") &
+program_pid=$!
+
+# Shots until one is a frame or 30 s have gone (start-up is slow under sanitizers); the light
+# must have moved for a while first, so that many rows have been sent more than once.
+sleep 1
+deadline=$((SECONDS + 30))
+shots=0
+while ((SECONDS < deadline)); do
+  kill -0 "$program_pid" 2>/dev/null || fail "quillmere ended before it animated"
+  xwd -root -silent | convert xwd:- "rgb:$work/shot.rgb"
+  shots=$((shots + 1))
+  if frame=$("$checker" "$images" 1920 1080 320 60 1280 960 "$work/shot.rgb" 2>"$work/verdict"); then
+    if ((frame >= 25)); then
+      echo "PASS: shot $shots shows frame $frame exactly"
+      exit 0
+    fi
+  fi
+  sleep 0.3
+done
+cat "$work/verdict" >&2
+fail "no shot in $shots showed a frame of the effect exactly"

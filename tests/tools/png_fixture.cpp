@@ -1,0 +1,93 @@
+#include "png_fixture.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+
+namespace {
+
+int Channels(int colourType) {
+  switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return 2;
+    case PNG_COLOR_TYPE_RGB:
+      return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+// The spec's rows packed as PNG stores them: big-endian 16-bit samples, small depths packed
+// from the high bits.
+std::vector<std::uint8_t> PackedRows(const PngSpec& spec, std::size_t& rowBytes) {
+  const std::size_t samplesPerRow =
+      static_cast<std::size_t>(spec.width) * Channels(spec.colourType);
+  rowBytes = (samplesPerRow * spec.bitDepth + 7) / 8;
+  std::vector<std::uint8_t> rows(rowBytes * spec.height, 0);
+  for (int y = 0; y < spec.height; ++y) {
+    std::uint8_t* row = rows.data() + y * rowBytes;
+    for (std::size_t i = 0; i < samplesPerRow; ++i) {
+      const std::uint16_t sample = spec.samples[y * samplesPerRow + i];
+      if (spec.bitDepth == 16) {
+        row[2 * i] = static_cast<std::uint8_t>(sample >> 8);
+        row[2 * i + 1] = static_cast<std::uint8_t>(sample & 0xFF);
+      } else if (spec.bitDepth == 8) {
+        row[i] = static_cast<std::uint8_t>(sample);
+      } else {
+        const std::size_t bit = i * spec.bitDepth;
+        row[bit / 8] |= static_cast<std::uint8_t>(sample << (8 - spec.bitDepth - bit % 8));
+      }
+    }
+  }
+  return rows;
+}
+
+bool WriteOrJump(std::FILE* file, const PngSpec& spec, std::vector<png_bytep>& rowPointers) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
+               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (spec.colourType == PNG_COLOR_TYPE_PALETTE) {
+    png_color entries[256];
+    const int count = static_cast<int>(spec.paletteRgb.size() / 3);
+    for (int i = 0; i < count; ++i) {
+      entries[i] = {spec.paletteRgb[3 * i], spec.paletteRgb[3 * i + 1], spec.paletteRgb[3 * i + 2]};
+    }
+    png_set_PLTE(png, info, entries, count);
+    if (!spec.paletteAlpha.empty()) {
+      png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+                   nullptr);
+    }
+  }
+  png_write_info(png, info);
+  png_write_image(png, rowPointers.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const PngSpec& spec) {
+  std::size_t rowBytes = 0;
+  std::vector<std::uint8_t> rows = PackedRows(spec, rowBytes);
+  std::vector<png_bytep> rowPointers(spec.height);
+  for (int y = 0; y < spec.height; ++y) {
+    rowPointers[y] = rows.data() + y * rowBytes;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    return false;
+  }
+  const bool written = WriteOrJump(file, spec, rowPointers);
+  return std::fclose(file) == 0 && written;
+}

@@ -1,0 +1,101 @@
+#include "tools/make_images_options.h"
+
+#include <string_view>
+#include <utility>
+
+namespace {
+
+MakeImagesOptionsResult Refuse(std::string message) {
+  MakeImagesOptionsResult result;
+  result.error = std::move(message);
+  return result;
+}
+
+}  // namespace
+
+MakeImagesOptionsResult ParseMakeImagesOptions(int argc, const char* const* argv) {
+  MakeImagesOptionsResult result;
+  MakeImagesOptions& options = result.options;
+  bool folderGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      options.showHelp = true;
+      return result;
+    }
+    if (arg == "--version") {
+      options.showVersion = true;
+      return result;
+    }
+    if (arg == "--fit") {
+      options.fit = true;
+      continue;
+    }
+    const bool takesValue =
+        arg == "-o" || arg == "--relief" || arg == "--light" || arg == "--check";
+    if (!takesValue && !arg.empty() && arg[0] == '-') {
+      return Refuse("unknown option '" + std::string(arg) + "'");
+    }
+    if (!takesValue) {
+      if (folderGiven) {
+        return Refuse("more than one output folder: '" + options.folder + "' and '" +
+                      std::string(arg) + "'");
+      }
+      options.folder = arg;
+      folderGiven = true;
+      continue;
+    }
+    if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+      return Refuse("option '" + std::string(arg) + "' needs a value");
+    }
+    const std::string value = argv[++i];
+    std::string* target = arg == "-o"         ? &options.folder
+                          : arg == "--relief" ? &options.reliefPicture
+                          : arg == "--light"  ? &options.lightPicture
+                                              : &options.checkFolder;
+    const bool given = arg == "-o" ? folderGiven : !target->empty();
+    if (given) {
+      return Refuse("option '" + std::string(arg) + "' given twice");
+    }
+    *target = value;
+    folderGiven = folderGiven || arg == "-o";
+  }
+  const bool pictures = !options.reliefPicture.empty() || !options.lightPicture.empty();
+  if (!options.checkFolder.empty() && (pictures || folderGiven || options.fit)) {
+    return Refuse("--check takes no other option: it only reads the files in its folder");
+  }
+  if (options.fit && !pictures) {
+    return Refuse("--fit scales your pictures: give --relief or --light with it");
+  }
+  return result;
+}
+
+const char* MakeImagesUsageText() {
+  return "Usage: quillmere-make-images [-o DIR] [--relief PICTURE.png] [--light PICTURE.png] "
+         "[--fit]\n"
+         "       quillmere-make-images --check DIR\n"
+         "Writes the lighting effect's two image files, bump.pcx (the 640 x 480 relief) and\n"
+         "BUMPMAP.PCX (the 400 x 300 light image), or checks files made elsewhere.\n"
+         "\n"
+         "  -o DIR            write the files into DIR (default: the current folder); a lone\n"
+         "                    DIR means the same\n"
+         "  --relief PICTURE  make bump.pcx from a PNG: its grey levels (any colour is taken\n"
+         "                    as its luminance, transparency as black) become the heights\n"
+         "  --light PICTURE   make BUMPMAP.PCX from a PNG the same way: grey levels become\n"
+         "                    light levels\n"
+         "  --fit             scale a picture of another size to fit, keeping its shape,\n"
+         "                    centred on black; without it the size must be exact\n"
+         "  --check DIR       tell, for bump.pcx and BUMPMAP.PCX in DIR, whether the effect\n"
+         "                    will show each as drawn, and if not, why\n"
+         "  --help            show this help and exit\n"
+         "  --version         show the version and exit\n"
+         "\n"
+         "With no picture, both files get the project's own pictures. With only one picture,\n"
+         "the other file is left as it is, or gets the project's own picture if DIR has none.\n"
+         "Exit status: 0 done (--check: both files right); 1 a picture could not be read or a\n"
+         "file written (--check: a file is wrong); 2 the command line is wrong.\n";
+}
+
+std::string MakeImagesVersionText() {
+  return std::string("quillmere-make-images ") + QUILLMERE_VERSION;
+}
