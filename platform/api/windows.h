@@ -185,7 +185,8 @@ BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterM
 BOOL WINAPI TranslateMessage(const MSG* message);
 // Calls the window procedure of message->hwnd and returns its result.
 LRESULT WINAPI DispatchMessageA(const MSG* message);
-// Default handling: WM_CLOSE destroys the window; everything else answers 0.
+// Default handling: WM_CLOSE destroys the window; WM_SETCURSOR sets the class's cursor, if it
+// has one (TRUE); everything else answers 0.
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues a message for the window; FALSE for an unknown window.
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

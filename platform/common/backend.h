@@ -1,8 +1,9 @@
 // The seam under the stand-in: what a backend (SDL2, the browser, the scripted double) gives the
 // shared layer, which implements every Windows and DirectDraw call once on top of it. A backend
-// defines each of these functions exactly once and speaks neither Windows' rules nor DirectDraw's.
-// Single-threaded: everything is called on the program's one thread. (Since it was first written:
-// PagePitch added.)
+// defines each of these functions exactly once and speaks neither Windows' rules nor DirectDraw's;
+// it tells the program of its events with PostMessageA, and common/shared_layer.h offers it the
+// rest (SendToWindow, WindowTitle, NewestClassName). Single-threaded: everything is called on
+// the program's one thread. (Since it was first written: PagePitch added.)
 #pragma once
 
 #include <ddraw.h>

@@ -40,9 +40,18 @@ HRESULT ReleasedUse(const char* name) {
   return DDERR_INVALIDOBJECT;
 }
 
-// A hook's answer other than DD_OK replaces the call.
-bool Failed(const std::optional<std::intptr_t>& answer) {
-  return answer && static_cast<HRESULT>(*answer) != DD_OK;
+// How every call but Release begins: a call on an object given back is refused, and the hook
+// may answer in the call's place (DD_OK lets the call do its work). A value is the result.
+std::optional<HRESULT> Enter(bool alive, const char* name,
+                             std::initializer_list<std::intptr_t> args) {
+  if (!alive) {
+    return ReleasedUse(name);
+  }
+  const auto answer = HookCall(name, args);
+  if (answer && static_cast<HRESULT>(*answer) != DD_OK) {
+    return static_cast<HRESULT>(*answer);
+  }
+  return std::nullopt;
 }
 
 class Display;
@@ -241,19 +250,15 @@ ULONG Surface::Release() {
 }
 
 HRESULT Surface::GetAttachedSurface(LPDDSCAPS caps, IDirectDrawSurface** attached) {
-  const char* name = Named("Primary::GetAttachedSurface", "BackBuffer::GetAttachedSurface");
-  if (!chain_.alive) {
-    return ReleasedUse(name);
+  if (attached != nullptr) {
+    *attached = nullptr;
   }
-  const auto answer = HookCall(name, {caps ? static_cast<std::intptr_t>(caps->dwCaps) : -1});
-  if (attached == nullptr) {
-    return DDERR_INVALIDPARAMS;
+  if (auto result = Enter(chain_.alive,
+                          Named("Primary::GetAttachedSurface", "BackBuffer::GetAttachedSurface"),
+                          {caps ? static_cast<std::intptr_t>(caps->dwCaps) : -1})) {
+    return *result;
   }
-  *attached = nullptr;
-  if (Failed(answer)) {
-    return static_cast<HRESULT>(*answer);
-  }
-  if (caps == nullptr) {
+  if (attached == nullptr || caps == nullptr) {
     return DDERR_INVALIDPARAMS;
   }
   if (!primary_ || caps->dwCaps != DDSCAPS_BACKBUFFER) {
@@ -265,15 +270,10 @@ HRESULT Surface::GetAttachedSurface(LPDDSCAPS caps, IDirectDrawSurface** attache
 }
 
 HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD flags, HANDLE event) {
-  const char* name = Named("Primary::Lock", "BackBuffer::Lock");
-  if (!chain_.alive) {
-    return ReleasedUse(name);
-  }
-  const auto answer = HookCall(
-      name,
-      {Arg(rect), desc ? static_cast<std::intptr_t>(desc->dwSize) : -1, Arg(flags), Arg(event)});
-  if (Failed(answer)) {
-    return static_cast<HRESULT>(*answer);
+  if (auto result = Enter(chain_.alive, Named("Primary::Lock", "BackBuffer::Lock"),
+                          {Arg(rect), desc ? static_cast<std::intptr_t>(desc->dwSize) : -1,
+                           Arg(flags), Arg(event)})) {
+    return *result;
   }
   if (desc == nullptr || desc->dwSize != sizeof(DDSURFACEDESC)) {
     return DDERR_INVALIDPARAMS;
@@ -299,13 +299,9 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD flags, HANDLE eve
 }
 
 HRESULT Surface::Unlock(LPVOID surfaceData) {
-  const char* name = Named("Primary::Unlock", "BackBuffer::Unlock");
-  if (!chain_.alive) {
-    return ReleasedUse(name);
-  }
-  const auto answer = HookCall(name, {Arg(surfaceData)});
-  if (Failed(answer)) {
-    return static_cast<HRESULT>(*answer);
+  if (auto result =
+          Enter(chain_.alive, Named("Primary::Unlock", "BackBuffer::Unlock"), {Arg(surfaceData)})) {
+    return *result;
   }
   bool& locked = chain_.LockedOf(primary_);
   if (!locked) {
@@ -316,13 +312,9 @@ HRESULT Surface::Unlock(LPVOID surfaceData) {
 }
 
 HRESULT Surface::Flip(IDirectDrawSurface* override, DWORD flags) {
-  const char* name = Named("Primary::Flip", "BackBuffer::Flip");
-  if (!chain_.alive) {
-    return ReleasedUse(name);
-  }
-  const auto answer = HookCall(name, {Arg(override), Arg(flags)});
-  if (Failed(answer)) {
-    return static_cast<HRESULT>(*answer);
+  if (auto result = Enter(chain_.alive, Named("Primary::Flip", "BackBuffer::Flip"),
+                          {Arg(override), Arg(flags)})) {
+    return *result;
   }
   if (!primary_ || override != nullptr || flags != 0) {
     return Unsupported("Flip other than of a primary, without override or flags");
@@ -340,13 +332,8 @@ HRESULT Surface::Flip(IDirectDrawSurface* override, DWORD flags) {
 }
 
 HRESULT Surface::Restore() {
-  const char* name = Named("Primary::Restore", "BackBuffer::Restore");
-  if (!chain_.alive) {
-    return ReleasedUse(name);
-  }
-  const auto answer = HookCall(name, {});
-  if (Failed(answer)) {
-    return static_cast<HRESULT>(*answer);
+  if (auto result = Enter(chain_.alive, Named("Primary::Restore", "BackBuffer::Restore"), {})) {
+    return *result;
   }
   if (!chain_.Lost()) {
     return DD_OK;
@@ -363,13 +350,9 @@ HRESULT Surface::Restore() {
 }
 
 HRESULT Surface::SetPalette(LPDIRECTDRAWPALETTE palette) {
-  const char* name = Named("Primary::SetPalette", "BackBuffer::SetPalette");
-  if (!chain_.alive) {
-    return ReleasedUse(name);
-  }
-  const auto answer = HookCall(name, {Arg(palette)});
-  if (Failed(answer)) {
-    return static_cast<HRESULT>(*answer);
+  if (auto result = Enter(chain_.alive, Named("Primary::SetPalette", "BackBuffer::SetPalette"),
+                          {Arg(palette)})) {
+    return *result;
   }
   if (!primary_) {
     return Unsupported("SetPalette on a back buffer");
@@ -420,12 +403,8 @@ ULONG Display::Release() {
 }
 
 HRESULT Display::SetCooperativeLevel(HWND target, DWORD flags) {
-  if (!alive) {
-    return ReleasedUse("DirectDraw::SetCooperativeLevel");
-  }
-  const auto answer = HookCall("DirectDraw::SetCooperativeLevel", {Arg(target), Arg(flags)});
-  if (Failed(answer)) {
-    return static_cast<HRESULT>(*answer);
+  if (auto result = Enter(alive, "DirectDraw::SetCooperativeLevel", {Arg(target), Arg(flags)})) {
+    return *result;
   }
   if (FindWindow(target) == nullptr) {
     return DDERR_INVALIDPARAMS;
@@ -446,13 +425,9 @@ HRESULT Display::SetCooperativeLevel(HWND target, DWORD flags) {
 }
 
 HRESULT Display::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) {
-  if (!alive) {
-    return ReleasedUse("DirectDraw::SetDisplayMode");
-  }
-  const auto answer =
-      HookCall("DirectDraw::SetDisplayMode", {Arg(width), Arg(height), Arg(bitsPerPixel)});
-  if (Failed(answer)) {
-    return static_cast<HRESULT>(*answer);
+  if (auto result = Enter(alive, "DirectDraw::SetDisplayMode",
+                          {Arg(width), Arg(height), Arg(bitsPerPixel)})) {
+    return *result;
   }
   if (!exclusive || windowGone) {
     return DDERR_NOEXCLUSIVEMODE;
@@ -470,22 +445,20 @@ HRESULT Display::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) {
 
 HRESULT Display::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* surface,
                                IUnknown* outer) {
-  if (!alive) {
-    return ReleasedUse("DirectDraw::CreateSurface");
+  if (surface != nullptr) {
+    *surface = nullptr;
   }
   // The description's address goes last, so that the hook may read the whole of it.
-  const auto answer = HookCall(
-      "DirectDraw::CreateSurface",
-      {desc ? static_cast<std::intptr_t>(desc->dwSize) : -1,
-       desc ? static_cast<std::intptr_t>(desc->dwFlags) : -1,
-       desc ? static_cast<std::intptr_t>(desc->ddsCaps.dwCaps) : -1,
-       desc ? static_cast<std::intptr_t>(desc->dwBackBufferCount) : -1, Arg(outer), Arg(desc)});
+  if (auto result = Enter(alive, "DirectDraw::CreateSurface",
+                          {desc ? static_cast<std::intptr_t>(desc->dwSize) : -1,
+                           desc ? static_cast<std::intptr_t>(desc->dwFlags) : -1,
+                           desc ? static_cast<std::intptr_t>(desc->ddsCaps.dwCaps) : -1,
+                           desc ? static_cast<std::intptr_t>(desc->dwBackBufferCount) : -1,
+                           Arg(outer), Arg(desc)})) {
+    return *result;
+  }
   if (surface == nullptr) {
     return DDERR_INVALIDPARAMS;
-  }
-  *surface = nullptr;
-  if (Failed(answer)) {
-    return static_cast<HRESULT>(*answer);
   }
   if (!screenOpen) {
     return DDERR_NOEXCLUSIVEMODE;
@@ -514,18 +487,14 @@ HRESULT Display::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* surfac
 
 HRESULT Display::CreatePalette(DWORD flags, LPPALETTEENTRY entries, LPDIRECTDRAWPALETTE* palette,
                                IUnknown* outer) {
-  if (!alive) {
-    return ReleasedUse("DirectDraw::CreatePalette");
+  if (palette != nullptr) {
+    *palette = nullptr;
   }
-  const auto answer = HookCall("DirectDraw::CreatePalette", {Arg(flags), Arg(entries), Arg(outer)});
-  if (palette == nullptr) {
-    return DDERR_INVALIDPARAMS;
+  if (auto result =
+          Enter(alive, "DirectDraw::CreatePalette", {Arg(flags), Arg(entries), Arg(outer)})) {
+    return *result;
   }
-  *palette = nullptr;
-  if (Failed(answer)) {
-    return static_cast<HRESULT>(*answer);
-  }
-  if (entries == nullptr || outer != nullptr) {
+  if (palette == nullptr || entries == nullptr || outer != nullptr) {
     return DDERR_INVALIDPARAMS;
   }
   if ((flags & ~(DDPCAPS_8BIT | DDPCAPS_ALLOW256)) != 0 || (flags & DDPCAPS_8BIT) == 0) {
@@ -589,14 +558,15 @@ int LostSurfaceLocks() {
 
 HRESULT WINAPI DirectDrawCreate(GUID* driver, LPDIRECTDRAW* directDraw, IUnknown* outer) {
   using standin::Arg;
-  const auto answer =
-      standin::HookCall("DirectDrawCreate", {Arg(driver), Arg(directDraw), Arg(outer)});
+  if (directDraw != nullptr) {
+    *directDraw = nullptr;
+  }
+  if (auto result =
+          standin::Enter(true, "DirectDrawCreate", {Arg(driver), Arg(directDraw), Arg(outer)})) {
+    return *result;
+  }
   if (directDraw == nullptr) {
     return DDERR_INVALIDPARAMS;
-  }
-  *directDraw = nullptr;
-  if (standin::Failed(answer)) {
-    return static_cast<HRESULT>(*answer);
   }
   if (outer != nullptr) {
     return DDERR_INVALIDPARAMS;

@@ -11,6 +11,7 @@ namespace standin {
 struct WindowRecord {
   WNDPROC procedure = nullptr;
   std::string title;
+  HCURSOR classCursor = nullptr;
   bool visible = false;
   bool destroying = false;  // WM_DESTROY is on its way; a second DestroyWindow is refused
   bool active = false;      // the last WM_ACTIVATEAPP dispatched to it said the program is active

@@ -19,6 +19,9 @@ int LiveLocalBlocks();
 // Windows created and not yet destroyed, and the one created last of them (null if none).
 int LiveWindows();
 HWND NewestWindow();
+// Calls the window's procedure at once, as the platform does with a message it sends rather
+// than posts (WM_SETCURSOR); 0 for an unknown window.
+LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // A live window's title; "" for an unknown window.
 const char* WindowTitle(HWND window);
 // The name of the window class registered last; "" before any.

@@ -13,6 +13,7 @@ namespace {
 struct WindowClass {
   std::string name;
   WNDPROC procedure;
+  HCURSOR cursor;
 };
 
 std::vector<WindowClass> classes;
@@ -63,6 +64,11 @@ const char* WindowTitle(HWND window) {
   return record != nullptr ? record->title.c_str() : "";
 }
 
+LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const WindowRecord* record = FindWindow(window);
+  return record != nullptr ? record->procedure(window, message, wParam, lParam) : 0;
+}
+
 const char* NewestClassName() {
   return classes.empty() ? "" : classes.back().name.c_str();
 }
@@ -100,7 +106,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
   if (!named || windowClass->lpfnWndProc == nullptr || FindClass(windowClass->lpszClassName)) {
     return 0;
   }
-  classes.push_back({windowClass->lpszClassName, windowClass->lpfnWndProc});
+  classes.push_back({windowClass->lpszClassName, windowClass->lpfnWndProc, windowClass->hCursor});
   // Atoms of registered classes start where the platform's do.
   return static_cast<ATOM>(0xC000 + classes.size() - 1);
 }
@@ -123,6 +129,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   windows.push_back(std::make_unique<standin::WindowRecord>());
   standin::WindowRecord* record = windows.back().get();
   record->procedure = windowClass->procedure;
+  record->classCursor = windowClass->cursor;
   record->title = IsText(windowName) ? windowName : "";
   const HWND window = HandleOf(record);
   // No CREATESTRUCT is made: lParam is 0. A window that answers -1 is not created.
@@ -185,6 +192,14 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
   }
   if (message == WM_CLOSE) {
     DestroyWindow(window);
+  }
+  // The pointer over a window that sets none is its class's, if the class has one.
+  if (message == WM_SETCURSOR) {
+    const standin::WindowRecord* record = standin::FindWindow(window);
+    if (record != nullptr && record->classCursor != nullptr) {
+      SetCursor(record->classCursor);
+      return TRUE;
+    }
   }
   return 0;
 }

@@ -45,7 +45,7 @@ struct Double {
 
   // The virtual screen.
   bool screenOpen = false;
-  bool pointerShown = false;
+  bool pointerShown = true;  // until the program sets none
   bool hasColours = false;
   std::array<PALETTEENTRY, 256> colours{};
   std::uint32_t pageLosses = 0;
@@ -127,6 +127,15 @@ void DeliverDue() {
   }
 }
 
+// After every event at the same time, so events keep the order they were scheduled in.
+void Schedule(const ScheduledEvent& event) {
+  auto& events = The().events;
+  const auto place =
+      std::upper_bound(events.begin(), events.end(), event.atUs,
+                       [](std::uint64_t at, const ScheduledEvent& each) { return at < each.atUs; });
+  events.insert(place, event);
+}
+
 void KeepPage(const std::uint8_t* pixels, int pitch) {
   Double& d = The();
   PresentedPage shown{};
@@ -178,20 +187,11 @@ void AnswerEvery(int period, const std::string& name, std::intptr_t value, int f
 }
 
 void ScheduleMessage(std::uint64_t atUs, UINT message, WPARAM wParam, LPARAM lParam) {
-  // After every event at the same time, so events keep the order they were scheduled in.
-  auto& events = The().events;
-  const auto place =
-      std::upper_bound(events.begin(), events.end(), atUs,
-                       [](std::uint64_t at, const ScheduledEvent& each) { return at < each.atUs; });
-  events.insert(place, ScheduledEvent{atUs, false, message, wParam, lParam});
+  Schedule({atUs, false, message, wParam, lParam});
 }
 
 void ScheduleSurfaceLoss(std::uint64_t atUs) {
-  auto& events = The().events;
-  const auto place =
-      std::upper_bound(events.begin(), events.end(), atUs,
-                       [](std::uint64_t at, const ScheduledEvent& each) { return at < each.atUs; });
-  events.insert(place, ScheduledEvent{atUs, true, 0, 0, 0});
+  Schedule({atUs, true, 0, 0, 0});
 }
 
 void SetScreenInFront(bool inFront) {
@@ -233,16 +233,6 @@ int CountCalls(const std::string& name) {
   const auto& counts = The().counts;
   const auto counted = counts.find(name);
   return counted == counts.end() ? 0 : counted->second;
-}
-
-std::vector<std::string> CallNames(const std::vector<std::string>& skipped) {
-  std::vector<std::string> names;
-  for (const RecordedCall& call : The().calls) {
-    if (std::find(skipped.begin(), skipped.end(), call.name) == skipped.end()) {
-      names.push_back(call.name);
-    }
-  }
-  return names;
 }
 
 const std::vector<PresentedPage>& PresentedPages() {

@@ -108,8 +108,6 @@ const std::vector<RecordedCall>& Calls();
 std::vector<RecordedCall> CallsNamed(const std::string& name);
 // The calls named `name` since Reset, recorded or not.
 int CountCalls(const std::string& name);
-// The names of all calls, in order, leaving out those named in `skipped`.
-std::vector<std::string> CallNames(const std::vector<std::string>& skipped = {});
 
 // Every page flipped to the front since Reset while records were kept, in order.
 const std::vector<PresentedPage>& PresentedPages();

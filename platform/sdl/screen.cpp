@@ -37,7 +37,7 @@ struct Screen {
   const std::uint8_t* page = nullptr;         // the page on screen
   bool repaintAll = true;                     // bars and picture both need sending
   bool surfaceFailureTold = false;            // said once on stderr, not every frame
-  bool pointerShown = false;
+  bool pointerShown = true;  // until the program says otherwise (WM_SETCURSOR)
   // QUILLMERE_STATS=1: pages shown, reported when the screen closes.
   bool stats = false;
   long framesShown = 0;

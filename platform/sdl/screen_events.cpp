@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <windows.h>
+#include "common/shared_layer.h"
 #include "sdl/key_map.h"
 #include "sdl/screen.h"
 
@@ -26,6 +27,19 @@ bool SetActive(bool nowActive) {
   }
   active = nowActive;
   return Post(WM_ACTIVATEAPP, nowActive ? 1 : 0, 0);
+}
+
+// The pointer is over the screen, which covers the desktop: the program says which pointer
+// shows (WM_SETCURSOR, sent; wParam the window, lParam the hit-test code for the client area
+// and the mouse message that moved it).
+void AskForPointer() {
+  constexpr LPARAM kHitClient = 1;
+  constexpr LPARAM kMouseMove = 0x0200;
+  const HWND owner = ScreenOwner();
+  if (owner != nullptr) {
+    SendToWindow(owner, WM_SETCURSOR, reinterpret_cast<WPARAM>(owner),
+                 kHitClient | (kMouseMove << 16));
+  }
 }
 
 bool TranslateKey(const SDL_KeyboardEvent& key) {
@@ -75,6 +89,7 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window) {
 void ScreenOpened() {
   minimised = false;
   SetActive(true);
+  AskForPointer();
 }
 
 void ScreenClosing() {
@@ -96,6 +111,9 @@ bool TranslateEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       return TranslateKey(event.key);
+    case SDL_MOUSEMOTION:
+      AskForPointer();
+      return false;
     case SDL_WINDOWEVENT:
       return TranslateWindowEvent(event.window);
     default:

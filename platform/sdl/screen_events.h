@@ -15,8 +15,9 @@ void ScreenOpened();
 void ScreenClosing();
 
 // Turns one SDL event into the messages it means for the screen's owner: focus gained or lost
-// into WM_ACTIVATEAPP, keys into WM_KEYDOWN / WM_KEYUP, a close request into WM_CLOSE. Losing
-// the focus or being minimised also loses the pages. Returns true if it posted a message.
+// into WM_ACTIVATEAPP, keys into WM_KEYDOWN / WM_KEYUP, a close request into WM_CLOSE, the
+// pointer moving into WM_SETCURSOR (sent, as when the screen opens). Losing the focus or being
+// minimised also loses the pages. Returns true if it posted a message.
 bool TranslateEvent(const SDL_Event& event);
 
 // How many times the pages were lost since the process began.

@@ -1,6 +1,6 @@
 // The SDL backend's own part, without a display: on SDL's dummy video driver, synthetic
-// desktop events become the right messages and page states, and the pointer is hidden over
-// the screen when the program asks.
+// desktop events become the right messages and page states, and the pointer over the screen is
+// the one the program's window sets.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -211,12 +211,55 @@ TEST_F(SdlBackendTest, MinimisedPagesComeBackOnlyOnceTheWindowIsBackInFront) {
   EXPECT_EQ(LockBack(), DD_OK);
 }
 
-TEST_F(SdlBackendTest, ThePointerIsHiddenOverTheScreenWhenTheProgramSetsNone) {
-  const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
-  SetCursor(arrow);
-  EXPECT_TRUE(standin::sdl::PointerShownNow());
-  SetCursor(nullptr);
-  EXPECT_FALSE(standin::sdl::PointerShownNow());
+// Answers WM_SETCURSOR as the program does: no pointer, message handled.
+LRESULT CALLBACK HidingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETCURSOR) {
+    SetCursor(nullptr);
+    return 1;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+SDL_Event PointerMoved() {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.windowID = SDL_GetWindowID(standin::sdl::ScreenWindow());
+  event.motion.x = 100;
+  event.motion.y = 100;
+  return event;
+}
+
+// The pointer over the screen is the one the window sets when asked (WM_SETCURSOR, as the
+// screen opens and whenever the pointer moves), or its class's arrow when it sets none.
+TEST(SdlPointerTest, TheWindowSaysWhichPointerShowsOverTheScreen) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  for (const bool hides : {true, false}) {
+    standin::ResetSharedLayer();
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = hides ? HidingProc : PlainProc;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = "Quillmere";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    HWND window = CreateWindowExA(0, "Quillmere", "Quillmere", WS_POPUP, 0, 0, 640, 480, nullptr,
+                                  nullptr, nullptr, nullptr);
+    LPDIRECTDRAW directDraw = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw, nullptr), DD_OK);
+    ASSERT_EQ(directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(directDraw->SetDisplayMode(640, 480, 8), DD_OK);
+    EXPECT_EQ(standin::sdl::PointerShownNow(), !hides) << "as the screen opens";
+
+    // Shown again behind the program's back, the pointer goes as soon as it moves.
+    standin::sdl::ShowPointer(true);
+    SDL_Event moved = PointerMoved();
+    SDL_PushEvent(&moved);
+    SetTimer(window, kDrainTimer, 10, nullptr);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) && message.message != WM_TIMER) {
+    }
+    EXPECT_EQ(standin::sdl::PointerShownNow(), !hides) << "once the pointer moved";
+    directDraw->Release();
+    DestroyWindow(window);
+  }
 }
 
 TEST_F(SdlBackendTest, TheScreenTakesTheProgramsWindowTitle) {

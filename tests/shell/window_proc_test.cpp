@@ -46,6 +46,7 @@ TEST_P(WindowProcTest, HandlesTheMessage) {
   }
   if (row.message == WM_SETCURSOR) {
     EXPECT_EQ(scripted::CallsNamed("SetCursor").back().args[0], 0);
+    EXPECT_FALSE(scripted::PointerShown());
   }
 }
 

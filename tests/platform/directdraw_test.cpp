@@ -1,5 +1,5 @@
-// The scripted double's DirectDraw: pages at a chosen pitch, flipping, lost pages, palettes and
-// the count of objects not given back.
+// The stand-in's DirectDraw, on the scripted double's screen: pages at a chosen pitch, flipping,
+// locks, lost pages, palettes, exclusive mode and the count of objects not given back.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-class ScriptedDirectDrawTest : public ::testing::Test {
+class DirectDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
     scripted::Reset();
@@ -57,7 +57,7 @@ class ScriptedDirectDrawTest : public ::testing::Test {
   LPDIRECTDRAWSURFACE back_ = nullptr;
 };
 
-TEST_F(ScriptedDirectDrawTest, PagesAreReadAtTheirPitchWhenFlipped) {
+TEST_F(DirectDrawTest, PagesAreReadAtTheirPitchWhenFlipped) {
   scripted::SetPagePitch(704);
   MakeChain();
   DDSURFACEDESC page;
@@ -80,7 +80,7 @@ TEST_F(ScriptedDirectDrawTest, PagesAreReadAtTheirPitchWhenFlipped) {
   EXPECT_FALSE(shown.hasPalette);
 }
 
-TEST_F(ScriptedDirectDrawTest, APageWrittenAsOneBlockShowsInThePadding) {
+TEST_F(DirectDrawTest, APageWrittenAsOneBlockShowsInThePadding) {
   scripted::SetPagePitch(704);
   MakeChain();
   DDSURFACEDESC page;
@@ -92,13 +92,16 @@ TEST_F(ScriptedDirectDrawTest, APageWrittenAsOneBlockShowsInThePadding) {
   EXPECT_FALSE(scripted::PresentedPages()[0].paddingIntact);
 }
 
-TEST_F(ScriptedDirectDrawTest, FlippingSwapsThePagesAndALockedPageCannotBeShown) {
+TEST_F(DirectDrawTest, FlippingSwapsThePagesAndALockedPageCannotBeShown) {
   MakeChain();
   DDSURFACEDESC first;
   DDSURFACEDESC second;
   ASSERT_EQ(LockBack(first), DD_OK);
-  EXPECT_NE(primary_->Flip(nullptr, 0), DD_OK);
-  back_->Unlock(nullptr);
+  // One lock at a time, and a locked page is neither shown nor hidden.
+  EXPECT_EQ(LockBack(second), DDERR_SURFACEBUSY);
+  EXPECT_EQ(primary_->Flip(nullptr, 0), DDERR_SURFACEBUSY);
+  EXPECT_EQ(back_->Unlock(nullptr), DD_OK);
+  EXPECT_EQ(back_->Unlock(nullptr), DDERR_NOTLOCKED);
   ASSERT_EQ(primary_->Flip(nullptr, 0), DD_OK);
   ASSERT_EQ(LockBack(second), DD_OK);
   back_->Unlock(nullptr);
@@ -106,7 +109,39 @@ TEST_F(ScriptedDirectDrawTest, FlippingSwapsThePagesAndALockedPageCannotBeShown)
   EXPECT_EQ(scripted::PresentedPages().size(), 1u);
 }
 
-TEST_F(ScriptedDirectDrawTest, LostPagesStayLostUntilThePrimaryIsRestored) {
+TEST_F(DirectDrawTest, ExclusiveModeIsExclusiveAndFullScreenAndHeldByOneObject) {
+  ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw_, nullptr), DD_OK);
+  LPDIRECTDRAW other = nullptr;
+  ASSERT_EQ(DirectDrawCreate(nullptr, &other, nullptr), DD_OK);
+  EXPECT_NE(other, directDraw_);  // each call makes an object of its own
+  EXPECT_EQ(directDraw_->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE), DDERR_INVALIDPARAMS);
+  EXPECT_EQ(directDraw_->SetCooperativeLevel(nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN),
+            DDERR_INVALIDPARAMS);
+  ASSERT_EQ(directDraw_->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  EXPECT_EQ(other->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN),
+            DDERR_EXCLUSIVEMODEALREADYSET);
+  // Given back, the first lets the other have it.
+  directDraw_->Release();
+  EXPECT_EQ(other->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  other->Release();
+  EXPECT_EQ(scripted::LiveObjects(), 0);
+  EXPECT_EQ(scripted::ReleasedObjectUses(), 0);
+}
+
+TEST_F(DirectDrawTest, DestroyingTheExclusiveWindowClosesTheScreenAndLosesThePagesForGood) {
+  MakeChain();
+  ASSERT_TRUE(scripted::ScreenOpen());
+  DestroyWindow(window_);
+  EXPECT_FALSE(scripted::ScreenOpen());
+  DDSURFACEDESC page;
+  EXPECT_EQ(LockBack(page), DDERR_SURFACELOST);
+  EXPECT_EQ(primary_->Restore(), DDERR_SURFACELOST);
+  primary_->Release();
+  directDraw_->Release();
+  EXPECT_EQ(scripted::LiveObjects(), 0);
+}
+
+TEST_F(DirectDrawTest, LostPagesStayLostUntilThePrimaryIsRestored) {
   MakeChain();
   scripted::ScheduleSurfaceLoss(scripted::Ms(5));
   scripted::AdvanceClock(scripted::Ms(5));
@@ -118,7 +153,7 @@ TEST_F(ScriptedDirectDrawTest, LostPagesStayLostUntilThePrimaryIsRestored) {
   EXPECT_EQ(LockBack(page), DD_OK);
 }
 
-TEST_F(ScriptedDirectDrawTest, LostPagesCannotBeRestoredWhileTheDesktopIsInFront) {
+TEST_F(DirectDrawTest, LostPagesCannotBeRestoredWhileTheDesktopIsInFront) {
   MakeChain();
   scripted::ScheduleSurfaceLoss(scripted::Ms(5));
   scripted::AdvanceClock(scripted::Ms(5));
@@ -132,7 +167,7 @@ TEST_F(ScriptedDirectDrawTest, LostPagesCannotBeRestoredWhileTheDesktopIsInFront
   EXPECT_EQ(LockBack(page), DD_OK);
 }
 
-TEST_F(ScriptedDirectDrawTest, TheScreenShowsEntries0And255AsGivenOnlyWithAllow256) {
+TEST_F(DirectDrawTest, TheScreenShowsEntries0And255AsGivenOnlyWithAllow256) {
   MakeChain();
   PALETTEENTRY entries[256] = {};
   entries[0] = {12, 5, 1, 0};
@@ -164,7 +199,7 @@ TEST_F(ScriptedDirectDrawTest, TheScreenShowsEntries0And255AsGivenOnlyWithAllow2
   EXPECT_EQ(scripted::ReleasedObjectUses(), 0);
 }
 
-TEST_F(ScriptedDirectDrawTest, ReleasingTheDisplayObjectGivesBackWhatWasMadeThroughIt) {
+TEST_F(DirectDrawTest, ReleasingTheDisplayObjectGivesBackWhatWasMadeThroughIt) {
   MakeChain();
   PALETTEENTRY entries[256] = {};
   LPDIRECTDRAWPALETTE palette = nullptr;
@@ -183,7 +218,7 @@ TEST_F(ScriptedDirectDrawTest, ReleasingTheDisplayObjectGivesBackWhatWasMadeThro
   EXPECT_EQ(scripted::ReleasedObjectUses(), 2);
 }
 
-TEST_F(ScriptedDirectDrawTest, SetUpOutOfOrderIsRefused) {
+TEST_F(DirectDrawTest, SetUpOutOfOrderIsRefused) {
   ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw_, nullptr), DD_OK);
   EXPECT_EQ(directDraw_->SetDisplayMode(640, 480, 8), DDERR_NOEXCLUSIVEMODE);
   ASSERT_EQ(directDraw_->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
@@ -194,7 +229,7 @@ TEST_F(ScriptedDirectDrawTest, SetUpOutOfOrderIsRefused) {
   directDraw_->Release();
 }
 
-TEST_F(ScriptedDirectDrawTest, AScriptedFailureMakesNoObject) {
+TEST_F(DirectDrawTest, AScriptedFailureMakesNoObject) {
   scripted::Answer("DirectDrawCreate", DDERR_SURFACELOST);
   directDraw_ = reinterpret_cast<LPDIRECTDRAW>(this);
   EXPECT_EQ(DirectDrawCreate(nullptr, &directDraw_, nullptr), DDERR_SURFACELOST);
@@ -202,7 +237,7 @@ TEST_F(ScriptedDirectDrawTest, AScriptedFailureMakesNoObject) {
   EXPECT_EQ(scripted::LiveObjects(), 0);
 }
 
-TEST_F(ScriptedDirectDrawTest, ARangeOfLocksAnswersTheScriptThenWorksAgain) {
+TEST_F(DirectDrawTest, ARangeOfLocksAnswersTheScriptThenWorksAgain) {
   MakeChain();
   scripted::Answer("BackBuffer::Lock", DDERR_WASSTILLDRAWING, 2, 3);
   std::vector<HRESULT> results;
@@ -217,7 +252,7 @@ TEST_F(ScriptedDirectDrawTest, ARangeOfLocksAnswersTheScriptThenWorksAgain) {
   EXPECT_THAT(locks[0].args, ElementsAre(0, static_cast<std::intptr_t>(sizeof(page)), 0, 0));
 }
 
-TEST_F(ScriptedDirectDrawTest, WithRecordsOffFlippedPagesGoOnlyToTheHook) {
+TEST_F(DirectDrawTest, WithRecordsOffFlippedPagesGoOnlyToTheHook) {
   scripted::SetPagePitch(704);
   MakeChain();
   const std::size_t callsBefore = scripted::Calls().size();
@@ -245,7 +280,7 @@ TEST_F(ScriptedDirectDrawTest, WithRecordsOffFlippedPagesGoOnlyToTheHook) {
   EXPECT_EQ(scripted::CountCalls("BackBuffer::Lock"), 3);
 }
 
-TEST_F(ScriptedDirectDrawTest, WithRecordsOffLostPagesAndAnswersStillHold) {
+TEST_F(DirectDrawTest, WithRecordsOffLostPagesAndAnswersStillHold) {
   MakeChain();
   const std::size_t callsBefore = scripted::Calls().size();
   scripted::KeepRecords(false);
@@ -268,7 +303,7 @@ TEST_F(ScriptedDirectDrawTest, WithRecordsOffLostPagesAndAnswersStillHold) {
   EXPECT_EQ(scripted::Calls().size(), callsBefore);
 }
 
-TEST_F(ScriptedDirectDrawTest, ResetKeepsRecordsAgainAndForgetsTheHook) {
+TEST_F(DirectDrawTest, ResetKeepsRecordsAgainAndForgetsTheHook) {
   scripted::KeepRecords(false);
   int hookCalls = 0;
   scripted::OnFlip([&hookCalls](const std::uint8_t*, LONG) { ++hookCalls; });
