@@ -75,18 +75,27 @@ shoot "$work/away1.ppm" && sleep 0.5 && shoot "$work/away2.ppm" || fail "no scre
 cmp -s "$work/away1.ppm" "$work/away2.ppm" || fail "the picture still moved with the focus away"
 echo "focus away: the picture stands still"
 
-# Focus back: the screen shows exact frames again, and they move on.
+# Focus back: the screen shows exact frames again, and they move on. A shot may catch a frame
+# half sent, so shots are taken until two are whole frames, and different ones.
 kill "$other_pid"
 wait "$other_pid" 2>/dev/null || true
 xdotool windowfocus --sync "$ours"
 sleep 0.3
-shoot "$work/back1.ppm" && sleep 0.3 && shoot "$work/back2.ppm" || fail "no screenshot"
-"$checker" --frames "$images" 0 32 1280 960 "$work/back1.ppm" "$work/back2.ppm" | tee "$work/frames" ||
-  fail "with the focus back the screen does not show frames of the effect"
-first=$(awk 'NR == 1 {print $3}' "$work/frames")
-second=$(awk 'NR == 2 {print $3}' "$work/frames")
-((first != second)) || fail "with the focus back the frames do not move on (frame $first twice)"
-echo "focus back: frames $first and $second"
+frames=()
+for shot in $(seq 20); do
+  shoot "$work/back.ppm" || fail "no screenshot"
+  if "$checker" --frames "$images" 0 32 1280 960 "$work/back.ppm" >"$work/frame" 2>&1; then
+    frame=$(awk '{print $3}' "$work/frame")
+    if ((${#frames[@]} == 0 || frame != frames[0])); then
+      frames+=("$frame")
+    fi
+    ((${#frames[@]} == 2)) && break
+  fi
+  sleep 0.2
+done
+((${#frames[@]} == 2)) ||
+  fail "with the focus back the screen did not show two different frames of the effect: $(cat "$work/frame")"
+echo "focus back: frames ${frames[0]} and ${frames[1]}"
 
 xdotool key Escape
 for _ in $(seq 20); do
