@@ -10,11 +10,15 @@
 #include "common/backend.h"
 #include "common/call_hook.h"
 #include "common/layer_internal.h"
+#include "common/shared_layer.h"
 
 namespace {
 
-// Posting fails once this many messages wait; nothing the program does comes near it.
+// Posting fails once this many messages wait. The desktop's input is taken from the backend
+// only while more than kKeptForProgram places are free, so a burst of it waits in the backend's
+// own queue and the program's own posts (the close request Esc makes) always find room.
 constexpr std::size_t kQueueCapacity = 256;
+constexpr std::size_t kKeptForProgram = 16;
 // The platform's shortest timer period.
 constexpr std::uint64_t kShortestPeriodUs = 10'000;
 
@@ -38,6 +42,20 @@ std::vector<Timer> timers;
 
 DWORD MessageTime() {
   return static_cast<DWORD>(standin::NowUs() / 1000);
+}
+
+// Drops the waiting messages `drop` says yes to, keeping the order of the rest.
+template <typename Drop>
+void DropPostedIf(Drop drop) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < postedCount; ++i) {
+    const MSG& message = posted[(firstPosted + i) % kQueueCapacity];
+    if (!drop(message)) {
+      posted[(firstPosted + kept) % kQueueCapacity] = message;
+      ++kept;
+    }
+  }
+  postedCount = kept;
 }
 
 bool TakePosted(MSG& message) {
@@ -78,16 +96,11 @@ void KillTimersOf(HWND window) {
 }
 
 void DropMessagesFor(HWND window) {
-  // Keep the order of what remains.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < postedCount; ++i) {
-    const MSG& message = posted[(firstPosted + i) % kQueueCapacity];
-    if (message.hwnd != window) {
-      posted[(firstPosted + kept) % kQueueCapacity] = message;
-      ++kept;
-    }
-  }
-  postedCount = kept;
+  DropPostedIf([window](const MSG& message) { return message.hwnd == window; });
+}
+
+bool RoomForInput() {
+  return postedCount + kKeptForProgram < kQueueCapacity;
 }
 
 void ResetMessageQueue() {
@@ -106,7 +119,17 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
                                       {Arg(window), Arg(message), Arg(wParam), Arg(lParam)})) {
     return static_cast<BOOL>(*answer);
   }
-  if (standin::FindWindow(window) == nullptr || postedCount == kQueueCapacity) {
+  if (standin::FindWindow(window) == nullptr) {
+    return FALSE;
+  }
+  if (message == WM_ACTIVATEAPP) {
+    // Only the latest activation counts: one still waiting gives way to this one, which goes
+    // after the input that came before it.
+    DropPostedIf([window](const MSG& waiting) {
+      return waiting.hwnd == window && waiting.message == WM_ACTIVATEAPP;
+    });
+  }
+  if (postedCount == kQueueCapacity) {
     return FALSE;
   }
   posted[(firstPosted + postedCount) % kQueueCapacity] =

@@ -19,6 +19,12 @@ int LiveLocalBlocks();
 // Windows created and not yet destroyed, and the one created last of them (null if none).
 int LiveWindows();
 HWND NewestWindow();
+// Whether the message queue takes input from the desktop now. A backend posts a message made of
+// the desktop's input only while this is true and leaves the rest of the input waiting until it
+// is again, so nothing that reaches the program is lost and the program's own posts always find
+// room. A WM_ACTIVATEAPP posted while another waits for the same window takes its place.
+bool RoomForInput();
+
 // Calls the window's procedure at once, as the platform does with a message it sends rather
 // than posts (WM_SETCURSOR); 0 for an unknown window.
 LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

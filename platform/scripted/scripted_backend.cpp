@@ -116,7 +116,9 @@ void Quietly(Delivery delivery) {
 
 void DeliverDue() {
   Double& d = The();
-  while (!d.events.empty() && d.events.front().atUs <= d.clockUs) {
+  // As from a desktop: messages only while the queue takes input; the rest wait their turn.
+  while (!d.events.empty() && d.events.front().atUs <= d.clockUs &&
+         (d.events.front().losesPages || standin::RoomForInput())) {
     const ScheduledEvent event = d.events.front();
     d.events.erase(d.events.begin());
     if (event.losesPages) {

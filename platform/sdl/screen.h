@@ -31,6 +31,12 @@ void ShowPage(const std::uint8_t* page);
 // Draws the page on screen again, bars too: after the window was uncovered or resized.
 void RepaintScreen();
 
+// The program is no longer the active application: the window gives up being top-most and is
+// minimised, so that what the user switched to is seen (where a window manager acts on it).
+void StepAside();
+// The program is active again: the window is restored, top-most and raised, and drawn again.
+void ComeToFront();
+
 // The pointer over the screen: shown or hidden. Kept until a screen opens.
 void ShowPointer(bool shown);
 // Whether the pointer is shown over the screen now (SDL's own state).

@@ -7,6 +7,7 @@
 #include "common/shared_layer.h"
 #include "sdl/key_map.h"
 #include "sdl/screen.h"
+#include "sdl/x11_guard.h"
 
 namespace standin::sdl {
 
@@ -25,8 +26,12 @@ bool SetActive(bool nowActive) {
   if (active == nowActive) {
     return false;
   }
+  // The flag follows what the program is told: a message not posted changes nothing.
+  if (!Post(WM_ACTIVATEAPP, nowActive ? 1 : 0, 0)) {
+    return false;
+  }
   active = nowActive;
-  return Post(WM_ACTIVATEAPP, nowActive ? 1 : 0, 0);
+  return true;
 }
 
 // The pointer is over the screen, which covers the desktop: the program says which pointer
@@ -61,9 +66,10 @@ bool TranslateKey(const SDL_KeyboardEvent& key) {
 bool TranslateWindowEvent(const SDL_WindowEvent& window) {
   switch (window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      // Only a window in front has the focus; what it shows is drawn again.
+      // Only a window in front has the focus: it is made full-screen and top-most again, and
+      // what it shows is drawn again.
       minimised = false;
-      RepaintScreen();
+      ComeToFront();
       return SetActive(true);
     case SDL_WINDOWEVENT_RESTORED:
       minimised = false;
@@ -73,9 +79,18 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window) {
       ++losses;
       return SetActive(false);
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      // A full-screen program that is no longer active gets out of the way of the one that is.
       ++losses;
+      StepAside();
       return SetActive(false);
     case SDL_WINDOWEVENT_EXPOSED:
+      // Uncovered while inactive: with no window manager to hand it on, the focus stays with
+      // whatever had it (a window that is no more) unless the window takes it back.
+      if (!active && MayTakeFocusBack()) {
+        SDL_SetWindowInputFocus(ScreenWindow());
+      }
+      RepaintScreen();
+      return false;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       RepaintScreen();
       return false;
@@ -116,6 +131,9 @@ bool TranslateEvent(const SDL_Event& event) {
       return false;
     case SDL_WINDOWEVENT:
       return TranslateWindowEvent(event.window);
+    case SDL_SYSWMEVENT:
+      // Destroyed by another client: closed, as if the user had closed it.
+      return IsWindowDestroyedEvent(event) && Post(WM_CLOSE, 0, 0);
     default:
       return false;
   }

@@ -9,6 +9,8 @@
 #include <ctime>
 
 #include "common/backend.h"
+#include "common/shared_layer.h"
+#include "sdl/message_box.h"
 #include "sdl/page_scaler.h"
 #include "sdl/screen.h"
 #include "sdl/screen_events.h"
@@ -36,11 +38,12 @@ void SleepUntil(std::uint64_t deadlineUs) {
   }
 }
 
-// True if the pending events posted any message.
+// True if the pending events posted any message. Events are taken from SDL only while the
+// message queue takes input; the rest wait in SDL's queue.
 bool TranslatePending() {
   bool posted = false;
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
+  while (RoomForInput() && SDL_PollEvent(&event) != 0) {
     posted = TranslateEvent(event) || posted;
   }
   return posted;
@@ -129,7 +132,8 @@ void WaitUntil(std::uint64_t deadlineUs) {
   // one to two milliseconds are slept precisely instead.
   constexpr std::uint64_t kPreciseTailUs = 2000;
   for (;;) {
-    if (sdl::TranslatePending()) {
+    // A full queue has messages to take first.
+    if (sdl::TranslatePending() || !RoomForInput()) {
       return;
     }
     const std::uint64_t now = sdl::MonotonicUs();
@@ -164,7 +168,7 @@ void ShowMessageBox(HWND, const char* text, const char* caption) {
                length > 0 && safeText[length - 1] == '\n' ? "" : "\n");
   std::fflush(stderr);
   if (sdl::VideoReady()) {
-    SDL_ShowSimpleMessageBox(0, safeCaption, safeText, sdl::ScreenWindow());
+    sdl::ShowDesktopMessageBox(safeCaption, safeText);
   }
 }
 

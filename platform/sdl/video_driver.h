@@ -1,21 +1,20 @@
-// SDL's video, started on first need and only on a driver that shows a picture to the user.
+// SDL's video, started on first need, on the displays the environment names.
 #pragma once
 
 #include <string>
 
 namespace standin::sdl {
 
-// Starts SDL's video the first time it is asked; true once it runs on a driver that shows a
-// picture. A driver that draws nowhere ("offscreen", "dummy", "evdev") is refused unless
-// SDL_VIDEODRIVER names it. The answer is kept: later calls return it at once. SDL takes the
-// name the desktop knows the program's windows by (X11's WM_CLASS, Wayland's app id) as its
-// video starts: the window class registered last, unless SDL_VIDEO_X11_WMCLASS is set.
+// Starts SDL's video the first time it is asked; true once it runs. SDL_VIDEODRIVER, when set,
+// decides; otherwise X11 is tried when DISPLAY is set and Wayland when WAYLAND_DISPLAY is, each
+// again for a moment while its server refuses, and nothing else. The answer is kept: later calls
+// return it at once. SDL takes the name the desktop knows the program's windows by (X11's
+// WM_CLASS, Wayland's app id) as its video starts: the window class registered last, unless
+// SDL_VIDEO_X11_WMCLASS is set.
 bool VideoReady();
 
-// Why VideoReady() said no ("no display: ..."); empty while it has not.
+// Why VideoReady() said no, in one line naming the display ("cannot open the X display
+// \":5\": Connection refused"); empty while it has not.
 const std::string& VideoProblem();
-
-// True when `driver` draws nowhere a user can see.
-bool IsInvisibleDriver(const char* driver);
 
 }  // namespace standin::sdl

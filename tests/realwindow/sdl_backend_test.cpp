@@ -159,14 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
                            return std::vector{WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
                                               WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)};
                          },
-                         {{WM_ACTIVATEAPP, 0}, {WM_ACTIVATEAPP, 1}}},
+                         // The deactivation still waiting gives way to the newer activation.
+                         {{WM_ACTIVATEAPP, 1}}},
         EventsToMessages{"MinimisedThenBack",
                          [] {
                            return std::vector{WindowEvent(SDL_WINDOWEVENT_MINIMIZED),
                                               WindowEvent(SDL_WINDOWEVENT_RESTORED),
                                               WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)};
                          },
-                         {{WM_ACTIVATEAPP, 0}, {WM_ACTIVATEAPP, 1}}},
+                         {{WM_ACTIVATEAPP, 1}}},
         // Only a change of activation is told, once.
         EventsToMessages{"FocusGainedWhileActive",
                          [] { return std::vector{WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)}; },

@@ -1,0 +1,15 @@
+// A look at a Wayland compositor before SDL's video is started on it.
+#pragma once
+
+#include <string>
+
+namespace standin::sdl {
+
+// What the compositor at WAYLAND_DISPLAY lacks for the program: a keyboard seat (to take Esc),
+// an output, or the shell and buffers a window needs ("no seat, so no keyboard to take Esc").
+// Empty when it has all of them, and when no connection can be made (SDL then says why). SDL
+// crashes while starting on a compositor with no seat, as weston's headless backend is, so it
+// is not started on one.
+std::string WaylandCompositorProblem();
+
+}  // namespace standin::sdl

@@ -1,0 +1,419 @@
+#!/usr/bin/env bash
+# The program on the desktops people run: one case a run, each on its own virtual screen.
+#
+# Usage: run_desktop_case.sh QUILLMERE IMAGE_DIR SCREENSHOT_CHECK CASE
+#
+# Cases:
+#   depth-N          a screen of N bits a pixel shows exact frames and Esc ends the program with
+#                    0; on an 8-bit screen a message and exit code 1 also pass
+#   openbox-switch   under openbox, Alt+Tab or activating an xterm shows the xterm; switching
+#                    back brings exact frames back
+#   wayland          through weston (nested in the virtual screen, kiosk shell), found by
+#                    WAYLAND_DISPLAY alone and asked for by SDL_VIDEODRIVER: exact frames, Esc
+#                    ends it with 0
+#   wayland-headless weston's headless backend (no seat): a message naming the display and
+#                    exit code 1, no crash
+#   key-burst        600 keys then Esc while the program is stopped: it ends with 0
+#   focus-burst      300 focus switches while it is stopped, ending on the program: it animates
+#   focus-storm      the same with 200 switches while it runs
+#   box-sigterm      SIGTERM while the start-up failure box is up: exit code 1, no window left
+#   box-sigint       the same with SIGINT
+#   box-sigkill      SIGKILL while the box is up: no window left
+#   box-return       Return closes the box with no window manager: exit code 1
+#   box-escape       Esc closes the box with no window manager: exit code 1
+#   box-openbox      Return closes the box under openbox: exit code 1
+#   no-display       a display nobody serves, or none named: one line naming it before the
+#                    message
+#   late-display     a display that refuses connections for a moment: frames once it answers
+#   window-closed    another client destroying the window: ends as a closed window, no X dump
+#   two-instances    when the second of two instances ends, the first animates and takes Esc
+set -euo pipefail
+
+program=$1
+images=$2
+checker=$3
+case_name=$4
+here=$(cd "$(dirname "$0")" && pwd)
+
+# shellcheck source=../../scripts/virtual_screen.sh
+source "$here/../../scripts/virtual_screen.sh"
+
+# The picture on a 1280 x 1024 screen: twice the page, between black bars.
+picture=(0 32 1280 960)
+extra_pids=()
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  for log in "$work"/*.stderr; do
+    [[ -s "$log" ]] || continue
+    echo "--- $(basename "$log"):" >&2
+    cat "$log" >&2
+  done
+  exit 1
+}
+
+pass() {
+  echo "PASS ($case_name): $*"
+  exit 0
+}
+
+# Ends the helpers this script started (window manager, compositor, xterm) before the screen.
+end_helpers() {
+  local pid
+  for pid in "${extra_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  end_virtual_screen
+}
+trap end_helpers EXIT
+
+# start_program NAME [FOLDER]: starts the program in FOLDER (a fresh one holding the images
+# unless given), its standard error in $work/NAME.stderr; sets program_pid.
+start_program() {
+  local name=$1 folder=${2:-}
+  if [[ -z "$folder" ]]; then
+    folder="$work/$name"
+    mkdir -p "$folder"
+    ln -sf "$images/bump.pcx" "$images/BUMPMAP.PCX" "$folder/"
+  fi
+  # SIGINT as from a terminal: a script's background jobs would otherwise start with it ignored.
+  (cd "$folder" && exec env --default-signal=INT "$program" 2>"$work/$name.stderr" </dev/null) &
+  program_pid=$!
+}
+
+shoot() { xwd -root -silent >"$1"; }
+
+# wait_for_frames [SECONDS]: until two shots a little apart show two different exact frames of
+# the effect (the last verdict in $work/verdict); false if they have not within SECONDS (10).
+wait_for_frames() {
+  local deadline=$((SECONDS + ${1:-10}))
+  while ((SECONDS < deadline)); do
+    kill -0 "$program_pid" 2>/dev/null || return 1
+    if box_window >/dev/null; then
+      echo "a message box is up" >"$work/verdict"
+      return 1
+    fi
+    if shoot "$work/first.xwd" && sleep 0.15 && shoot "$work/second.xwd" &&
+       "$checker" --frames "$images" "${picture[@]}" "$work/first.xwd" "$work/second.xwd" \
+         >"$work/verdict" 2>&1; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
+# wait_exit PID [SECONDS]: waits for PID to end within SECONDS (5); sets `status` (the exit
+# code, or "running" if it has not ended).
+wait_exit() {
+  local pid=$1 deadline=$((SECONDS + ${2:-5}))
+  while ((SECONDS < deadline)) && kill -0 "$pid" 2>/dev/null; do
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    status=running
+    return
+  fi
+  status=0
+  wait "$pid" || status=$?
+}
+
+# until_true SECONDS COMMAND...: polls COMMAND every 50 ms; false if it never succeeds.
+until_true() {
+  local deadline=$((SECONDS + $1))
+  shift
+  while ((SECONDS < deadline)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# The program's windows still on the screen: its full-screen window and its boxes.
+program_windows() { windows_named Quillmere; windows_named "DirectX ERROR"; }
+
+no_window_left() { [[ -z "$(program_windows)" ]]; }
+
+# windows_named NAME: the ids of the windows of that exact title, one a line. (SDL gives its
+# windows UTF-8 titles, which xdotool's name search does not read.)
+windows_named() {
+  xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\": (" 'index($0, name) {print $1}'
+}
+
+# The program's full-screen window, known by its window class.
+program_window() {
+  local id
+  id=$(xdotool search --classname '^Quillmere$' 2>/dev/null | head -n1)
+  [[ -n "$id" ]] && echo "$id"
+}
+
+# The start-up failure box: "DirectX ERROR" for the display, "Quillmere" for the images (the
+# full-screen window's title too, but the box has no window class).
+box_window() {
+  local id
+  for id in $(windows_named "DirectX ERROR") $(windows_named Quillmere); do
+    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# An xterm in a colour of its own, for telling it apart on a screenshot; sets xterm_window.
+start_xterm() {
+  xterm -geometry 40x10+100+100 -bg '#123456' -fg '#123456' -title qm-xterm -e sleep 600 &
+  extra_pids+=($!)
+  until_true 10 xdotool search --name '^qm-xterm$' || fail "the xterm did not map"
+  xterm_window=$(xdotool search --name '^qm-xterm$' | head -n1)
+}
+
+# pixel_is X Y RRGGBB: the screen shows that colour at (X, Y).
+pixel_is() {
+  shoot "$work/pixel.xwd" && [[ "$("$checker" --pixel "$1" "$2" "$work/pixel.xwd")" == "$3" ]]
+}
+
+# start_weston ARGS...: weston on its own socket "wayland-quillmere" in a runtime folder of its
+# own (XDG_RUNTIME_DIR, exported), its standard error in $work/weston.stderr.
+start_weston() {
+  export XDG_RUNTIME_DIR="$work/xdg"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  weston "$@" --socket=wayland-quillmere --idle-time=0 2>"$work/weston.stderr" &
+  extra_pids+=($!)
+  until_true 10 test -S "$XDG_RUNTIME_DIR/wayland-quillmere" || fail "weston did not start"
+}
+
+# start_openbox: openbox, once it manages new windows. A window mapped while it starts, before
+# it has set the work area, is never mapped, and SDL waits for its window to be. Shown by the
+# xterm it frames (left running, as xterm_window).
+start_openbox() {
+  openbox --sm-disable 2>"$work/openbox.stderr" &
+  extra_pids+=($!)
+  until_true 10 sh -c "xprop -root _NET_WORKAREA | grep -q =" || fail "openbox did not start"
+  start_xterm
+  until_true 10 sh -c "xprop -id $xterm_window _NET_FRAME_EXTENTS | grep -q =" ||
+    fail "openbox does not manage windows"
+}
+
+end_with_esc() {
+  xdotool key Escape
+  wait_exit "$program_pid"
+  [[ "$status" == 0 ]] || fail "exit code after Esc is $status, not 0"
+  program_pid=""
+}
+
+case "$case_name" in
+  depth-*)
+    depth=${case_name#depth-}
+    start_virtual_screen "1280x1024x$depth" || fail "no virtual screen of depth $depth"
+    start_program main
+    if wait_for_frames; then
+      end_with_esc
+      pass "exact frames on a $depth-bit screen; Esc ends it with 0"
+    fi
+    # Otherwise only a clear refusal will do: a message, its box, and exit code 1.
+    ((depth == 8)) || fail "no exact frames on a $depth-bit screen: $(cat "$work/verdict")"
+    grep -q 'DirectDraw initialization failed with error code' "$work/main.stderr" ||
+      fail "neither exact frames nor the set-up failure message on an 8-bit screen"
+    grep -q 'X screen of 8 bits a pixel' "$work/main.stderr" ||
+      fail "the message does not say what is wrong with the screen"
+    until_true 5 box_window || fail "no message box on the screen"
+    xdotool key --window "$(box_window)" Return
+    wait_exit "$program_pid"
+    [[ "$status" == 1 ]] || fail "exit code after the message is $status, not 1"
+    program_pid=""
+    pass "an 8-bit screen is refused with a message and exit code 1"
+    ;;
+
+  openbox-switch)
+    start_virtual_screen || fail "no virtual screen"
+    start_openbox
+    start_program main
+    wait_for_frames || fail "no exact frames under openbox: $(cat "$work/verdict")"
+    # Away and back with Alt+Tab, then by activating each window as a task bar would.
+    for way in alt-tab activate; do
+      if [[ $way == alt-tab ]]; then
+        xdotool key alt+Tab
+      else
+        xdotool windowactivate "$xterm_window"
+      fi
+      until_true 5 pixel_is 200 150 123456 || fail "($way) the xterm is not seen"
+      if [[ $way == alt-tab ]]; then
+        xdotool key alt+Tab
+      else
+        xdotool windowactivate "$(program_window)"
+      fi
+      wait_for_frames || fail "($way) no exact frames after switching back: $(cat "$work/verdict")"
+    done
+    end_with_esc
+    pass "the xterm is seen when switched to; frames come back with the program"
+    ;;
+
+  wayland)
+    start_virtual_screen || fail "no virtual screen"
+    start_weston --backend=x11-backend.so --shell=kiosk-shell.so --width=1280 --height=1024 \
+      --use-pixman
+    # First with WAYLAND_DISPLAY alone (an empty DISPLAY: the program must not reach the X
+    # server itself), then with Wayland asked for by name while DISPLAY is there too.
+    for way in alone asked-for; do
+      if [[ $way == alone ]]; then
+        DISPLAY="" WAYLAND_DISPLAY=wayland-quillmere start_program "$way"
+      else
+        SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY=wayland-quillmere start_program "$way"
+      fi
+      wait_for_frames 15 || fail "($way) no exact frames through weston: $(cat "$work/verdict")"
+      # Keys reach the program through weston's window on the virtual screen.
+      end_with_esc
+    done
+    pass "exact frames through weston; Esc ends it with 0"
+    ;;
+
+  wayland-headless)
+    start_weston --backend=headless-backend.so
+    status=0
+    env -u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY=wayland-quillmere \
+      timeout -k 5 20 "$program" 2>"$work/main.stderr" </dev/null || status=$?
+    ((status == 1)) || fail "exit code $status, not 1"
+    grep -q 'Wayland display "wayland-quillmere"' "$work/main.stderr" ||
+      fail "the Wayland display that cannot be used is not named"
+    pass "$(head -n1 "$work/main.stderr")"
+    ;;
+
+  key-burst)
+    start_virtual_screen || fail "no virtual screen"
+    start_program main
+    wait_for_frames || fail "no exact frames: $(cat "$work/verdict")"
+    kill -STOP "$program_pid"
+    keys=()
+    for _ in $(seq 600); do keys+=(a); done
+    xdotool key --delay 0 "${keys[@]}" Escape
+    kill -CONT "$program_pid"
+    wait_exit "$program_pid" 10
+    [[ "$status" == 0 ]] || fail "after 600 keys and Esc while stopped: $status, not exit code 0"
+    program_pid=""
+    pass "600 keys then Esc while stopped: exit code 0"
+    ;;
+
+  focus-burst | focus-storm)
+    # 300 switches while the program is stopped, or 200 while it runs; both end on it.
+    start_virtual_screen || fail "no virtual screen"
+    start_xterm
+    start_program main
+    wait_for_frames || fail "no exact frames: $(cat "$work/verdict")"
+    window=$(program_window)
+    switches=200
+    if [[ $case_name == focus-burst ]]; then
+      switches=300
+      kill -STOP "$program_pid"
+    fi
+    for _ in $(seq "$switches"); do
+      xdotool windowfocus "$xterm_window" windowfocus "$window"
+    done
+    kill -CONT "$program_pid"
+    # The burst is worked through first, slowly on a busy machine.
+    wait_for_frames 20 ||
+      fail "focused but frozen after $switches focus switches: $(cat "$work/verdict")"
+    end_with_esc
+    pass "$switches focus switches ending on the program: it animates"
+    ;;
+
+  box-sigterm | box-sigint | box-sigkill | box-return | box-escape | box-openbox)
+    start_virtual_screen || fail "no virtual screen"
+    [[ $case_name == box-openbox ]] && start_openbox
+    mkdir "$work/empty"
+    start_program main "$work/empty"
+    until_true 10 box_window || fail "no message box for the missing images"
+    case "$case_name" in
+      box-sigterm | box-sigint)
+        signal=${case_name#box-sig}
+        kill -"${signal^^}" "$program_pid"
+        wait_exit "$program_pid" 3
+        [[ "$status" == 1 ]] || fail "SIG${signal^^} while the box is up: $status, not exit code 1"
+        ;;
+      box-sigkill)
+        kill -KILL "$program_pid"
+        wait_exit "$program_pid" 3
+        ;;
+      box-return | box-escape | box-openbox)
+        key=Return
+        [[ $case_name == box-escape ]] && key=Escape
+        xdotool key "$key"
+        wait_exit "$program_pid" 3
+        [[ "$status" == 1 ]] || fail "$key on the box: $status, not exit code 1"
+        ;;
+    esac
+    program_pid=""
+    until_true 3 no_window_left || fail "windows left on the screen: $(program_windows | xargs)"
+    pass "the box and the window are gone, exit code ${status}"
+    ;;
+
+  no-display)
+    # A display number nobody serves, then no display named at all: each time one line saying
+    # which display could not be opened and why (nothing from libwayland or about other video
+    # drivers), then the set-up failure message.
+    for display in :4093 ""; do
+      status=0
+      env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY="$display" \
+        timeout -k 5 20 "$program" 2>"$work/main.stderr" </dev/null || status=$?
+      ((status == 1)) || fail "(DISPLAY=$display) exit code $status, not 1"
+      lines=$(wc -l <"$work/main.stderr")
+      ((lines == 2)) ||
+        fail "(DISPLAY=$display) $lines lines on standard error, not the display's and the message"
+      grep -q "${display:-DISPLAY}" "$work/main.stderr" ||
+        fail "(DISPLAY=$display) the display that could not be opened is not named"
+      tail -n1 "$work/main.stderr" | grep -q 'DirectDraw initialization failed with error code' ||
+        fail "(DISPLAY=$display) the last line is not the set-up failure message"
+      echo "DISPLAY=$display: $(head -n1 "$work/main.stderr")"
+    done
+    pass "one line naming the display before the message"
+    ;;
+
+  late-display)
+    # The program starts a moment before the display answers.
+    for number in $(seq 4000 4090); do
+      [[ -e "/tmp/.X11-unix/X$number" || -e "/tmp/.X$number-lock" ]] || break
+    done
+    export DISPLAY=":$number"
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+    start_program main
+    sleep 0.3
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    wait_for_frames || fail "no exact frames once the display answered: $(cat "$work/verdict")"
+    end_with_esc
+    pass "frames once the display answered"
+    ;;
+
+  window-closed)
+    start_virtual_screen || fail "no virtual screen"
+    start_program main
+    wait_for_frames || fail "no exact frames: $(cat "$work/verdict")"
+    xdotool windowclose "$(program_window)"
+    wait_exit "$program_pid"
+    [[ "$status" == 0 ]] || fail "exit code $status after the window was destroyed, not 0"
+    program_pid=""
+    if grep -q 'X Error\|XIO' "$work/main.stderr"; then
+      fail "an X error dump on standard error"
+    fi
+    pass "ended as a closed window, exit code 0"
+    ;;
+
+  two-instances)
+    start_virtual_screen || fail "no virtual screen"
+    start_program first
+    first_pid=$program_pid
+    wait_for_frames || fail "no exact frames from the first: $(cat "$work/verdict")"
+    start_program second
+    wait_for_frames || fail "no exact frames from the second: $(cat "$work/verdict")"
+    end_with_esc
+    program_pid=$first_pid
+    wait_for_frames || fail "the first is frozen after the second ended: $(cat "$work/verdict")"
+    end_with_esc
+    pass "the first animates and takes Esc once the second has ended"
+    ;;
+
+  *)
+    echo "unknown case: $case_name" >&2
+    exit 2
+    ;;
+esac
