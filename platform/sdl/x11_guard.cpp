@@ -19,8 +19,14 @@ Window goneWindow = 0;
 bool gone = false;
 XErrorHandler previousHandler = nullptr;
 bool handlerInstalled = false;
+// While other clients' top-level windows are looked through: any of them may be destroyed
+// between the listing and the question about it.
+bool askingOtherWindows = false;
 
 int OnXError(Display* display, XErrorEvent* error) {
+  if (askingOtherWindows && error->error_code == BadWindow) {
+    return 0;
+  }
   if (error->resourceid != 0 &&
       (error->resourceid == watchedWindow || error->resourceid == goneWindow)) {
     // A request on the screen window after another client destroyed it (a picture put into it
@@ -36,6 +42,25 @@ int OnXError(Display* display, XErrorEvent* error) {
   }
   return previousHandler != nullptr ? previousHandler(display, error) : 0;
 }
+
+void InstallErrorHandler() {
+  if (!handlerInstalled) {
+    previousHandler = XSetErrorHandler(OnXError);
+    handlerInstalled = true;
+  }
+}
+
+// Marks the time the top-level windows of other clients are asked about.
+class AskingOtherWindows {
+ public:
+  AskingOtherWindows() {
+    InstallErrorHandler();
+    askingOtherWindows = true;
+  }
+  ~AskingOtherWindows() { askingOtherWindows = false; }
+  AskingOtherWindows(const AskingOtherWindows&) = delete;
+  AskingOtherWindows& operator=(const AskingOtherWindows&) = delete;
+};
 
 // Whether `window` has the property `name` (of any type); a one-word value in `value`.
 bool HasProperty(Display* display, Window window, const char* name, Atom* value = nullptr) {
@@ -78,6 +103,7 @@ Window DialogTitled(Display* display, const char* title) {
     return 0;
   }
   const Atom dialogType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", True);
+  const AskingOtherWindows asking;
   const std::size_t titleLength = std::strlen(title);
   Window found = 0;
   for (unsigned int i = 0; i < childCount && found == 0; ++i) {
@@ -138,10 +164,7 @@ void WatchScreenWindow(SDL_Window* window) {
   }
   watchedDisplay = info.info.x11.display;
   watchedWindow = info.info.x11.window;
-  if (!handlerInstalled) {
-    previousHandler = XSetErrorHandler(OnXError);
-    handlerInstalled = true;
-  }
+  InstallErrorHandler();
   // The window's DestroyNotify comes as an SDL_SYSWMEVENT.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -212,6 +235,7 @@ bool MayTakeFocusBack() {
     return false;
   }
   bool inFront = false;
+  const AskingOtherWindows asking;
   for (unsigned int i = 0; i < childCount; ++i) {
     if (children[i] == watchedWindow) {
       inFront = true;
