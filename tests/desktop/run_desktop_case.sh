@@ -134,6 +134,12 @@ program_windows() { windows_named Quillmere; windows_named "DirectX ERROR"; }
 
 no_window_left() { [[ -z "$(program_windows)" ]]; }
 
+# box_has_focus: the start-up failure box has the keyboard focus.
+box_has_focus() {
+  local box focus
+  box=$(box_window) && focus=$(xdotool getwindowfocus) && ((focus == box))
+}
+
 # windows_named NAME: the ids of the windows of that exact title, one a line. (SDL gives its
 # windows UTF-8 titles, which xdotool's name search does not read.)
 windows_named() {
@@ -337,6 +343,8 @@ case "$case_name" in
       box-return | box-escape | box-openbox)
         key=Return
         [[ $case_name == box-escape ]] && key=Escape
+        # The box is given the keyboard a moment after it shows; a key before that goes astray.
+        until_true 3 box_has_focus || fail "the box never has the keyboard focus"
         xdotool key "$key"
         wait_exit "$program_pid" 3
         [[ "$status" == 1 ]] || fail "$key on the box: $status, not exit code 1"
