@@ -21,7 +21,7 @@ constexpr const char* kMaker = QUILLMERE_MAKE_IMAGES;
 
 // A picture of four upright bands, each of one pixel value (`channels` samples).
 PngPicture Bands(int width, int height, int colourType, int bitDepth,
-              const std::vector<std::vector<std::uint16_t>>& bands) {
+                 const std::vector<std::vector<std::uint16_t>>& bands) {
   PngPicture picture{width, height, colourType, bitDepth, false, {}, {}, {}};
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {

@@ -60,12 +60,13 @@ bool WriteOrJump(std::FILE* file, const PngPicture& picture, std::vector<png_byt
     png_color entries[256];
     const int count = static_cast<int>(picture.paletteRgb.size() / 3);
     for (int i = 0; i < count; ++i) {
-      entries[i] = {picture.paletteRgb[3 * i], picture.paletteRgb[3 * i + 1], picture.paletteRgb[3 * i + 2]};
+      entries[i] = {picture.paletteRgb[3 * i], picture.paletteRgb[3 * i + 1],
+                    picture.paletteRgb[3 * i + 2]};
     }
     png_set_PLTE(png, info, entries, count);
     if (!picture.paletteAlpha.empty()) {
-      png_set_tRNS(png, info, picture.paletteAlpha.data(), static_cast<int>(picture.paletteAlpha.size()),
-                   nullptr);
+      png_set_tRNS(png, info, picture.paletteAlpha.data(),
+                   static_cast<int>(picture.paletteAlpha.size()), nullptr);
     }
   }
   png_write_info(png, info);
