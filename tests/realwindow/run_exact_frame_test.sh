@@ -4,7 +4,7 @@
 # to 1280 x 960 at (320, 60), black around it). Several shots are tried, since one may be taken
 # while a frame is on its way.
 #
-# Usage: run_exact_frame_test.sh QUILLMERE IMAGE_DIR EXACT_FRAME_CHECK
+# Usage: run_exact_frame_test.sh QUILLMERE IMAGE_DIR SCREENSHOT_CHECK
 set -euo pipefail
 
 program=$1
@@ -25,10 +25,13 @@ deadline=$((SECONDS + 30))
 shots=0
 while ((SECONDS < deadline)); do
   kill -0 "$program_pid" 2>/dev/null || fail "quillmere ended before it animated"
-  xwd -root -silent | convert xwd:- "rgb:$work/shot.rgb"
+  xwd -root -silent >"$work/shot.xwd"
   shots=$((shots + 1))
-  if frame=$("$checker" "$images" 1920 1080 320 60 1280 960 "$work/shot.rgb" 2>"$work/verdict"); then
-    if ((frame >= 25)); then
+  if "$checker" --frames "$images" 320 60 1280 960 "$work/shot.xwd" >"$work/frame" \
+    2>"$work/verdict"; then
+    frame=$(awk '{print $3}' "$work/frame")
+    # No later than frame 3000, which at 50 frames a second the program cannot have reached.
+    if ((frame >= 25 && frame <= 3000)); then
       echo "PASS: shot $shots shows frame $frame exactly"
       exit 0
     fi
