@@ -60,6 +60,40 @@ bool HasProperty(Display* display, Window window, const char* name, Atom* value 
   return found;
 }
 
+// The X display and window behind `window`; false when it is not an X11 window.
+bool X11WindowInfo(SDL_Window* window, SDL_SysWMinfo& info) {
+  SDL_VERSION(&info.version);
+  return window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+         info.subsystem == SDL_SYSWM_X11;
+}
+
+// The top-level windows, bottom to top, as XQueryTree lists them; freed when it goes.
+class TopLevelWindows {
+ public:
+  explicit TopLevelWindows(Display* display) {
+    Window rootReturn = 0;
+    Window parent = 0;
+    listed_ = XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children_,
+                         &count_) != 0;
+  }
+  TopLevelWindows(const TopLevelWindows&) = delete;
+  TopLevelWindows& operator=(const TopLevelWindows&) = delete;
+  ~TopLevelWindows() {
+    if (children_ != nullptr) {
+      XFree(children_);
+    }
+  }
+
+  bool listed() const { return listed_; }
+  unsigned int count() const { return count_; }
+  Window operator[](unsigned int i) const { return children_[i]; }
+
+ private:
+  Window* children_ = nullptr;
+  unsigned int count_ = 0;
+  bool listed_ = false;
+};
+
 // A window manager says it runs through this property of the root window.
 bool WindowManagerRuns(Display* display) {
   return HasProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
@@ -67,18 +101,14 @@ bool WindowManagerRuns(Display* display) {
 
 // The viewable top-level dialog titled `title`, or 0.
 Window DialogTitled(Display* display, const char* title) {
-  Window rootReturn = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned int childCount = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children,
-                 &childCount) == 0) {
+  const TopLevelWindows children(display);
+  if (!children.listed()) {
     return 0;
   }
   const Atom dialogType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", True);
   const std::size_t titleLength = std::strlen(title);
   Window found = 0;
-  for (unsigned int i = 0; i < childCount && found == 0; ++i) {
+  for (unsigned int i = 0; i < children.count() && found == 0; ++i) {
     XWindowAttributes attributes{};
     Atom type = None;
     XTextProperty name{};
@@ -94,9 +124,6 @@ Window DialogTitled(Display* display, const char* title) {
       }
       XFree(name.value);
     }
-  }
-  if (children != nullptr) {
-    XFree(children);
   }
   return found;
 }
@@ -129,9 +156,7 @@ void WatchScreenWindow(SDL_Window* window) {
   watchedDisplay = nullptr;
   watchedWindow = 0;
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
-      info.subsystem != SDL_SYSWM_X11) {
+  if (!X11WindowInfo(window, info)) {
     return;
   }
   watchedDisplay = info.info.x11.display;
@@ -146,9 +171,7 @@ void WatchScreenWindow(SDL_Window* window) {
 
 int XScreenDepth(SDL_Window* window) {
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
-      info.subsystem != SDL_SYSWM_X11) {
+  if (!X11WindowInfo(window, info)) {
     return 0;
   }
   XWindowAttributes attributes{};
@@ -197,20 +220,16 @@ bool MayTakeFocusBack() {
     return false;
   }
   Display* display = watchedDisplay;
-  const Window root = DefaultRootWindow(display);
   if (WindowManagerRuns(display)) {
     return false;
   }
   // The top-level windows bottom to top: nothing mapped may come after the watched one.
-  Window rootReturn = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned int childCount = 0;
-  if (XQueryTree(display, root, &rootReturn, &parent, &children, &childCount) == 0) {
+  const TopLevelWindows children(display);
+  if (!children.listed()) {
     return false;
   }
   bool inFront = false;
-  for (unsigned int i = 0; i < childCount; ++i) {
+  for (unsigned int i = 0; i < children.count(); ++i) {
     if (children[i] == watchedWindow) {
       inFront = true;
       continue;
@@ -221,9 +240,6 @@ bool MayTakeFocusBack() {
       inFront = false;
       break;
     }
-  }
-  if (children != nullptr) {
-    XFree(children);
   }
   return inFront;
 }
