@@ -162,10 +162,18 @@ box_window() {
 
 # An xterm in a colour of its own, for telling it apart on a screenshot; sets xterm_window.
 start_xterm() {
-  xterm -geometry 40x10+100+100 -bg '#123456' -fg '#123456' -title qm-xterm -e sleep 600 &
-  extra_pids+=($!)
-  until_true 10 xdotool search --name '^qm-xterm$' || fail "the xterm did not map"
-  xterm_window=$(xdotool search --name '^qm-xterm$' | head -n1)
+  local pid
+  for _ in 1 2 3; do
+    xterm -geometry 40x10+100+100 -bg '#123456' -fg '#123456' -title qm-xterm -e sleep 600 &
+    pid=$!
+    extra_pids+=("$pid")
+    # A screen that refuses a connection for a moment (seen under heavy load) ends the xterm at
+    # once; it is then started again. One that runs but never maps is a failure.
+    until_true 10 sh -c "xdotool search --name '^qm-xterm\$' || ! kill -0 $pid" || break
+    xterm_window=$(xdotool search --name '^qm-xterm$' | head -n1)
+    [[ -n "$xterm_window" ]] && return 0
+  done
+  fail "the xterm did not map"
 }
 
 # pixel_is X Y RRGGBB: the screen shows that colour at (X, Y).
