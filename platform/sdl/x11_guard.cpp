@@ -23,8 +23,10 @@ bool handlerInstalled = false;
 int OnXError(Display* display, XErrorEvent* error) {
   if (error->resourceid != 0 &&
       (error->resourceid == watchedWindow || error->resourceid == goneWindow)) {
-    // A request on the screen window after another client destroyed it.
-    if (error->resourceid == watchedWindow && error->error_code == BadWindow) {
+    // A request on the screen window after another client destroyed it: a window request
+    // answers BadWindow, a drawing one (the shared-memory picture) BadDrawable.
+    if (error->resourceid == watchedWindow &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable)) {
       gone = true;
       goneWindow = watchedWindow;
     }
