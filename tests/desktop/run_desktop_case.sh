@@ -98,6 +98,7 @@ wait_for_frames() {
          >"$work/verdict" 2>&1; then
       return 0
     fi
+    echo "the xterm ended before it mapped; starting it again" >&2
     sleep 0.2
   done
   return 1
@@ -162,16 +163,18 @@ box_window() {
 
 # An xterm in a colour of its own, for telling it apart on a screenshot; sets xterm_window.
 start_xterm() {
-  local pid
-  for _ in 1 2 3; do
+  local deadline=$((SECONDS + 10)) pid
+  while ((SECONDS < deadline)); do
     xterm -geometry 40x10+100+100 -bg '#123456' -fg '#123456' -title qm-xterm -e sleep 600 &
     pid=$!
     extra_pids+=("$pid")
     # A screen that refuses a connection for a moment (seen under heavy load) ends the xterm at
-    # once; it is then started again. One that runs but never maps is a failure.
+    # once; it is then started again a little later. One that runs but never maps is a failure.
     until_true 10 sh -c "xdotool search --name '^qm-xterm\$' || ! kill -0 $pid" || break
     xterm_window=$(xdotool search --name '^qm-xterm$' | head -n1)
     [[ -n "$xterm_window" ]] && return 0
+    echo "the xterm ended before it mapped; starting it again" >&2
+    sleep 0.2
   done
   fail "the xterm did not map"
 }
