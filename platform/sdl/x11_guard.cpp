@@ -19,8 +19,15 @@ Window goneWindow = 0;
 bool gone = false;
 XErrorHandler previousHandler = nullptr;
 bool handlerInstalled = false;
+// While above 0, the guard is asking about other clients' windows, any of which may go at any
+// moment; the errors that raises are expected.
+int otherWindowQueries = 0;
 
 int OnXError(Display* display, XErrorEvent* error) {
+  if (otherWindowQueries > 0 &&
+      (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+    return 0;
+  }
   if (error->resourceid != 0 &&
       (error->resourceid == watchedWindow || error->resourceid == goneWindow)) {
     // A request on the screen window after another client destroyed it: a window request
@@ -96,6 +103,22 @@ class TopLevelWindows {
   bool listed_ = false;
 };
 
+// Asks about other clients' windows for as long as it lives; the errors of a window that went
+// meanwhile are taken in before it ends, and ignored.
+class OtherWindowQueries {
+ public:
+  explicit OtherWindowQueries(Display* display) : display_(display) { ++otherWindowQueries; }
+  OtherWindowQueries(const OtherWindowQueries&) = delete;
+  OtherWindowQueries& operator=(const OtherWindowQueries&) = delete;
+  ~OtherWindowQueries() {
+    XSync(display_, False);
+    --otherWindowQueries;
+  }
+
+ private:
+  Display* display_;
+};
+
 // A window manager says it runs through this property of the root window.
 bool WindowManagerRuns(Display* display) {
   return HasProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
@@ -103,6 +126,7 @@ bool WindowManagerRuns(Display* display) {
 
 // The viewable top-level dialog titled `title`, or 0.
 Window DialogTitled(Display* display, const char* title) {
+  const OtherWindowQueries queries(display);
   const TopLevelWindows children(display);
   if (!children.listed()) {
     return 0;
@@ -143,6 +167,8 @@ bool FocusDialogWithoutWindowManager(const char* title) {
   }
   bool done = WindowManagerRuns(display);
   if (!done) {
+    // The box may close while it is given the focus.
+    const OtherWindowQueries queries(display);
     if (const Window dialog = DialogTitled(display, title)) {
       XSetInputFocus(display, dialog, RevertToPointerRoot, CurrentTime);
       XSync(display, False);
@@ -226,6 +252,7 @@ bool MayTakeFocusBack() {
     return false;
   }
   // The top-level windows bottom to top: nothing mapped may come after the watched one.
+  const OtherWindowQueries queries(display);
   const TopLevelWindows children(display);
   if (!children.listed()) {
     return false;
