@@ -200,7 +200,7 @@ start_weston() {
 start_openbox() {
   openbox --sm-disable 2>"$work/openbox.stderr" &
   extra_pids+=($!)
-  until_true 10 sh -c "xprop -root _NET_WORKAREA | grep -q =" || fail "openbox did not start"
+  until_true 20 sh -c "xprop -root _NET_WORKAREA | grep -q =" || fail "openbox did not start"
   start_xterm
   until_true 10 sh -c "xprop -id $xterm_window _NET_FRAME_EXTENTS | grep -q =" ||
     fail "openbox does not manage windows"
@@ -348,6 +348,12 @@ case "$case_name" in
       box-return | box-escape | box-openbox)
         key=Return
         [[ $case_name == box-escape ]] && key=Escape
+        # As a person would, once the box has the keyboard: a key pressed while the focus moves
+        # to it may reach neither window. (xwininfo names the box in hexadecimal, xdotool in
+        # decimal.)
+        box=$(box_window)
+        until_true 5 sh -c "[ \"\$(xdotool getwindowfocus)\" = $((box)) ]" ||
+          fail "the box never has the keyboard focus"
         xdotool key "$key"
         wait_exit "$program_pid" 3
         [[ "$status" == 1 ]] || fail "$key on the box: $status, not exit code 1"
