@@ -98,7 +98,6 @@ wait_for_frames() {
          >"$work/verdict" 2>&1; then
       return 0
     fi
-    echo "the xterm ended before it mapped; starting it again" >&2
     sleep 0.2
   done
   return 1
