@@ -14,14 +14,15 @@ namespace standin::sdl {
 
 namespace {
 
-// The connection of the window asked about last: SDL_GetWindowWMInfo takes a lock and copies a
-// record, not worth doing on every wait.
-SDL_Window* knownWindow = nullptr;
+// The connection of the window asked about last, known by SDL's id for it, which no later window
+// takes: SDL_GetWindowWMInfo takes a lock and copies a record, not worth doing on every wait.
+Uint32 knownWindow = 0;
 Display* knownDisplay = nullptr;
 
 Display* DisplayOf(SDL_Window* window) {
-  if (window != knownWindow) {
-    knownWindow = window;
+  const Uint32 id = window != nullptr ? SDL_GetWindowID(window) : 0;
+  if (id != knownWindow || id == 0) {
+    knownWindow = id;
     knownDisplay = nullptr;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
