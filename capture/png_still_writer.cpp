@@ -6,21 +6,9 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "tools/png_errors.h"
+
 namespace {
-
-// libpng reports errors through a callback that must not return; the message is kept here and
-// the write is abandoned with longjmp back into WriteIndexedPng.
-struct PngErrorContext {
-  char message[256];
-};
-
-void KeepPngError(png_structp png, png_const_charp message) {
-  auto* context = static_cast<PngErrorContext*>(png_get_error_ptr(png));
-  std::snprintf(context->message, sizeof context->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void IgnorePngWarning(png_structp, png_const_charp) {}
 
 // Everything between setjmp and the last libpng call lives here, with no object that has a
 // destructor, so a longjmp out of libpng skips nothing.

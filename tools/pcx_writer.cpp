@@ -97,8 +97,7 @@ std::vector<std::uint8_t> CountingPaletteBytes() {
 std::vector<std::uint8_t> PcxFileAround(const std::vector<std::uint8_t>& stream,
                                         std::uint8_t headerFill,
                                         const std::vector<std::uint8_t>& paletteBytes) {
-  std::vector<std::uint8_t> file(kPcxHeaderBytes + stream.size() + paletteBytes.size(),
-                                 headerFill);
+  std::vector<std::uint8_t> file(kPcxHeaderBytes + stream.size() + paletteBytes.size(), headerFill);
   std::copy(stream.begin(), stream.end(), file.begin() + kPcxHeaderBytes);
   std::copy(paletteBytes.begin(), paletteBytes.end(), file.end() - paletteBytes.size());
   return file;

@@ -7,21 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/png_errors.h"
+
 namespace {
-
-// libpng reports errors through a callback that must not return; the message is kept here and
-// the read is abandoned with longjmp back into ReadPngOrJump.
-struct PngErrorContext {
-  char message[256];
-};
-
-void KeepPngError(png_structp png, png_const_charp message) {
-  auto* context = static_cast<PngErrorContext*>(png_get_error_ptr(png));
-  std::snprintf(context->message, sizeof context->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void IgnorePngWarning(png_structp, png_const_charp) {}
 
 // Y x alpha for one pixel of 0..maximum channels, scaled to 0..255 and rounded half up, in
 // integers so that every machine gives the same byte. Grey (R = G = B) gives the grey itself.

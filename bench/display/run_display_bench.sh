@@ -15,6 +15,8 @@
 #   QUILLMERE_BENCH_BASELINE a folder holding another build's quillmere (and its images): each
 #                            run of it goes just before the run of BIN_DIR's, and both are shown
 #                            side by side.
+#   QUILLMERE_BENCH_SIZES    the large screens measured (default "1920x1080 3840x2160"; only
+#                            these two have goals)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,6 +24,7 @@ bin=$(cd "${1:-$here/../../build/default/bin}" && pwd)
 seconds=${QUILLMERE_BENCH_SECONDS:-10}
 warmup=${QUILLMERE_BENCH_WARMUP:-2}
 runs=${QUILLMERE_BENCH_RUNS:-3}
+read -r -a sizes <<<"${QUILLMERE_BENCH_SIZES:-1920x1080 3840x2160}"
 baseline=""
 if [[ -n "${QUILLMERE_BENCH_BASELINE:-}" ]]; then
   baseline=$(cd "$QUILLMERE_BENCH_BASELINE" && pwd)
@@ -136,10 +139,12 @@ echo "exit code after Esc: $status (goal 0)"
 echo
 
 echo "== the program and the display server together, % of one core, median of $runs runs"
-for size in 1920x1080 3840x2160; do
+for size in "${sizes[@]}"; do
   case $size in
     1920x1080) goal=3 ;;
     3840x2160) goal=5 ;;
+    [0-9]*x[0-9]*) goal="" ;;
+    *) echo "run_display_bench: $size is not a screen size (WIDTHxHEIGHT)" >&2; exit 2 ;;
   esac
   programs=() servers=() totals=() rates=()
   base_programs=() base_servers=() base_totals=()
@@ -159,9 +164,11 @@ for size in 1920x1080 3840x2160; do
       "$program_share" "$server_share" "${rate:-?}"
   done
   total=$(median "${totals[@]}")
-  printf '%s: program %.1f%%, display server %.1f%%, total %.1f%% (goal at most %d%%: %s); %.2f frames a second\n' \
-    "$size" "$(median "${programs[@]}")" "$(median "${servers[@]}")" "$total" "$goal" \
-    "$(verdict "$total" "$goal")" "$(median "${rates[@]}")"
+  judged="no goal"
+  [[ -z "$goal" ]] || judged="goal at most $goal%: $(verdict "$total" "$goal")"
+  printf '%s: program %.1f%%, display server %.1f%%, total %.1f%% (%s); %.2f frames a second\n' \
+    "$size" "$(median "${programs[@]}")" "$(median "${servers[@]}")" "$total" "$judged" \
+    "$(median "${rates[@]}")"
   if [[ -n "$baseline" ]]; then
     printf '%s baseline: program %.1f%%, display server %.1f%%, total %.1f%%\n' \
       "$size" "$(median "${base_programs[@]}")" "$(median "${base_servers[@]}")" \

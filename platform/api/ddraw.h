@@ -71,7 +71,7 @@ struct DDSURFACEDESC {
   DWORD dwBackBufferCount;
   DWORD dwRefreshRate;
   DWORD dwAlphaBitDepth;
-  LPVOID lpSurface;     // the first byte of a locked surface
+  LPVOID lpSurface;  // the first byte of a locked surface
   // Room the shell never touches; the record is 108 bytes whether a pointer takes 4 or 8.
   BYTE dwReserved[72 - sizeof(LPVOID)];
   DDSCAPS ddsCaps;

@@ -17,13 +17,39 @@ std::uint32_t* RowAt(std::uint32_t* screen, int pitchBytes, int y) {
                                           static_cast<std::ptrdiff_t>(y) * pitchBytes);
 }
 
+// The first and last columns where rows `a` and `b` (640 bytes each) differ; false if none.
+#if defined(__SSE2__)
+// Sixteen bytes a step from either end; the mask of a step says which bytes in it differ.
+bool DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
+  constexpr int kStep = 16;
+  const auto differing = [a, b](int at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) ^ 0xFFFFu;
+  };
+  int left = 0;
+  unsigned mask = 0;
+  while (left < kPageWidth && (mask = differing(left)) == 0) {
+    left += kStep;
+  }
+  if (left == kPageWidth) {
+    return false;
+  }
+  first = left + __builtin_ctz(mask);
+  int right = kPageWidth - kStep;
+  while ((mask = differing(right)) == 0) {
+    right -= kStep;
+  }
+  last = right + 31 - __builtin_clz(mask);
+  return true;
+}
+#else
 std::uint64_t Word(const std::uint8_t* bytes) {
   std::uint64_t word;
   std::memcpy(&word, bytes, sizeof(word));
   return word;
 }
 
-// The first and last columns where rows `a` and `b` (640 bytes each) differ; false if none.
 bool DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
   constexpr int kWord = 8;
   int left = 0;
@@ -48,6 +74,7 @@ bool DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, int& first, int
   last = right;
   return true;
 }
+#endif
 
 // Page pixels in[first..last] at a whole-number scale of S, into the S screen rows `rows` (each
 // pointing at the picture's left edge): one lookup a page pixel, S copies in each row.

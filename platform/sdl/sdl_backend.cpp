@@ -15,6 +15,7 @@
 #include "sdl/screen.h"
 #include "sdl/screen_events.h"
 #include "sdl/video_driver.h"
+#include "sdl/x11_wait.h"
 
 namespace standin::sdl {
 
@@ -128,8 +129,22 @@ void WaitUntil(std::uint64_t deadlineUs) {
     }
     return;
   }
-  // Events are waited for in whole milliseconds, which SDL may overrun by one, so the last
-  // one to two milliseconds are slept precisely instead.
+  if (sdl::CanWaitForX(sdl::ScreenWindow())) {
+    // One sleep a frame, to the deadline, that the X server's first event ends at once.
+    for (;;) {
+      // A full queue has messages to take first.
+      if (sdl::TranslatePending() || !RoomForInput()) {
+        return;
+      }
+      const std::uint64_t now = sdl::MonotonicUs();
+      if (now >= deadlineUs) {
+        return;
+      }
+      sdl::WaitForX(sdl::ScreenWindow(), deadlineUs, now);
+    }
+  }
+  // Elsewhere events are waited for in whole milliseconds, which SDL may overrun by one, so the
+  // last one to two milliseconds are slept precisely instead.
   constexpr std::uint64_t kPreciseTailUs = 2000;
   for (;;) {
     // A full queue has messages to take first.

@@ -2,6 +2,7 @@
 #include "sdl/video_driver.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -86,13 +87,42 @@ void SleepMs(int ms) {
   nanosleep(&gap, nullptr);
 }
 
+// A connection of our own to the X display, held while SDL's video starts. An X server with no
+// other client (a bare one just started) resets itself whenever its last client leaves, and
+// SDL's start opens and closes connections: a reset then can break the one SDL keeps.
+class XServerHold {
+ public:
+  XServerHold() = default;
+  XServerHold(const XServerHold&) = delete;
+  XServerHold& operator=(const XServerHold&) = delete;
+  ~XServerHold() {
+    if (display_ != nullptr) {
+      XCloseDisplay(display_);
+    }
+  }
+  // Connects, if not yet connected; nothing if the display does not answer.
+  void Try() {
+    if (display_ == nullptr) {
+      display_ = XOpenDisplay(nullptr);
+    }
+  }
+
+ private:
+  Display* display_ = nullptr;
+};
+
 // Starts SDL's video on `driver` (null: as SDL_VIDEODRIVER says), trying again for a moment
 // while the display refuses; true once it runs.
 bool StartOn(const char* driver) {
   if (driver != nullptr) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
   }
+  const bool onX11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
+  XServerHold hold;
   for (int waited = 0;; waited += kRetryGapMs) {
+    if (onX11) {
+      hold.Try();
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
       return true;
     }

@@ -19,18 +19,19 @@ Window goneWindow = 0;
 bool gone = false;
 XErrorHandler previousHandler = nullptr;
 bool handlerInstalled = false;
-// While other clients' top-level windows are looked through: any of them may be destroyed
-// between the listing and the question about it.
-bool askingOtherWindows = false;
+// While above 0, the guard is asking about other clients' windows, any of which may go at any
+// moment; the errors that raises are expected.
+int otherWindowQueries = 0;
 
 int OnXError(Display* display, XErrorEvent* error) {
-  if (askingOtherWindows && error->error_code == BadWindow) {
+  if (otherWindowQueries > 0 &&
+      (error->error_code == BadWindow || error->error_code == BadDrawable)) {
     return 0;
   }
   if (error->resourceid != 0 &&
       (error->resourceid == watchedWindow || error->resourceid == goneWindow)) {
-    // A request on the screen window after another client destroyed it (a picture put into it
-    // fails as BadDrawable).
+    // A request on the screen window after another client destroyed it: a window request
+    // answers BadWindow, a drawing one (the shared-memory picture) BadDrawable.
     if (error->resourceid == watchedWindow &&
         (error->error_code == BadWindow || error->error_code == BadDrawable)) {
       gone = true;
@@ -42,25 +43,6 @@ int OnXError(Display* display, XErrorEvent* error) {
   }
   return previousHandler != nullptr ? previousHandler(display, error) : 0;
 }
-
-void InstallErrorHandler() {
-  if (!handlerInstalled) {
-    previousHandler = XSetErrorHandler(OnXError);
-    handlerInstalled = true;
-  }
-}
-
-// Marks the time the top-level windows of other clients are asked about.
-class AskingOtherWindows {
- public:
-  AskingOtherWindows() {
-    InstallErrorHandler();
-    askingOtherWindows = true;
-  }
-  ~AskingOtherWindows() { askingOtherWindows = false; }
-  AskingOtherWindows(const AskingOtherWindows&) = delete;
-  AskingOtherWindows& operator=(const AskingOtherWindows&) = delete;
-};
 
 // Whether `window` has the property `name` (of any type); a one-word value in `value`.
 bool HasProperty(Display* display, Window window, const char* name, Atom* value = nullptr) {
@@ -87,6 +69,56 @@ bool HasProperty(Display* display, Window window, const char* name, Atom* value 
   return found;
 }
 
+// The X display and window behind `window`; false when it is not an X11 window.
+bool X11WindowInfo(SDL_Window* window, SDL_SysWMinfo& info) {
+  SDL_VERSION(&info.version);
+  return window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+         info.subsystem == SDL_SYSWM_X11;
+}
+
+// The top-level windows, bottom to top, as XQueryTree lists them; freed when it goes.
+class TopLevelWindows {
+ public:
+  explicit TopLevelWindows(Display* display) {
+    Window rootReturn = 0;
+    Window parent = 0;
+    listed_ = XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children_,
+                         &count_) != 0;
+  }
+  TopLevelWindows(const TopLevelWindows&) = delete;
+  TopLevelWindows& operator=(const TopLevelWindows&) = delete;
+  ~TopLevelWindows() {
+    if (children_ != nullptr) {
+      XFree(children_);
+    }
+  }
+
+  bool listed() const { return listed_; }
+  unsigned int count() const { return count_; }
+  Window operator[](unsigned int i) const { return children_[i]; }
+
+ private:
+  Window* children_ = nullptr;
+  unsigned int count_ = 0;
+  bool listed_ = false;
+};
+
+// Asks about other clients' windows for as long as it lives; the errors of a window that went
+// meanwhile are taken in before it ends, and ignored.
+class OtherWindowQueries {
+ public:
+  explicit OtherWindowQueries(Display* display) : display_(display) { ++otherWindowQueries; }
+  OtherWindowQueries(const OtherWindowQueries&) = delete;
+  OtherWindowQueries& operator=(const OtherWindowQueries&) = delete;
+  ~OtherWindowQueries() {
+    XSync(display_, False);
+    --otherWindowQueries;
+  }
+
+ private:
+  Display* display_;
+};
+
 // A window manager says it runs through this property of the root window.
 bool WindowManagerRuns(Display* display) {
   return HasProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
@@ -94,19 +126,15 @@ bool WindowManagerRuns(Display* display) {
 
 // The viewable top-level dialog titled `title`, or 0.
 Window DialogTitled(Display* display, const char* title) {
-  Window rootReturn = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned int childCount = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children,
-                 &childCount) == 0) {
+  const OtherWindowQueries queries(display);
+  const TopLevelWindows children(display);
+  if (!children.listed()) {
     return 0;
   }
   const Atom dialogType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", True);
-  const AskingOtherWindows asking;
   const std::size_t titleLength = std::strlen(title);
   Window found = 0;
-  for (unsigned int i = 0; i < childCount && found == 0; ++i) {
+  for (unsigned int i = 0; i < children.count() && found == 0; ++i) {
     XWindowAttributes attributes{};
     Atom type = None;
     XTextProperty name{};
@@ -122,9 +150,6 @@ Window DialogTitled(Display* display, const char* title) {
       }
       XFree(name.value);
     }
-  }
-  if (children != nullptr) {
-    XFree(children);
   }
   return found;
 }
@@ -142,6 +167,8 @@ bool FocusDialogWithoutWindowManager(const char* title) {
   }
   bool done = WindowManagerRuns(display);
   if (!done) {
+    // The box may close while it is given the focus.
+    const OtherWindowQueries queries(display);
     if (const Window dialog = DialogTitled(display, title)) {
       XSetInputFocus(display, dialog, RevertToPointerRoot, CurrentTime);
       XSync(display, False);
@@ -157,23 +184,22 @@ void WatchScreenWindow(SDL_Window* window) {
   watchedDisplay = nullptr;
   watchedWindow = 0;
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
-      info.subsystem != SDL_SYSWM_X11) {
+  if (!X11WindowInfo(window, info)) {
     return;
   }
   watchedDisplay = info.info.x11.display;
   watchedWindow = info.info.x11.window;
-  InstallErrorHandler();
+  if (!handlerInstalled) {
+    previousHandler = XSetErrorHandler(OnXError);
+    handlerInstalled = true;
+  }
   // The window's DestroyNotify comes as an SDL_SYSWMEVENT.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 int XScreenDepth(SDL_Window* window) {
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
-      info.subsystem != SDL_SYSWM_X11) {
+  if (!X11WindowInfo(window, info)) {
     return 0;
   }
   XWindowAttributes attributes{};
@@ -222,21 +248,17 @@ bool MayTakeFocusBack() {
     return false;
   }
   Display* display = watchedDisplay;
-  const Window root = DefaultRootWindow(display);
   if (WindowManagerRuns(display)) {
     return false;
   }
   // The top-level windows bottom to top: nothing mapped may come after the watched one.
-  Window rootReturn = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned int childCount = 0;
-  if (XQueryTree(display, root, &rootReturn, &parent, &children, &childCount) == 0) {
+  const OtherWindowQueries queries(display);
+  const TopLevelWindows children(display);
+  if (!children.listed()) {
     return false;
   }
   bool inFront = false;
-  const AskingOtherWindows asking;
-  for (unsigned int i = 0; i < childCount; ++i) {
+  for (unsigned int i = 0; i < children.count(); ++i) {
     if (children[i] == watchedWindow) {
       inFront = true;
       continue;
@@ -247,9 +269,6 @@ bool MayTakeFocusBack() {
       inFront = false;
       break;
     }
-  }
-  if (children != nullptr) {
-    XFree(children);
   }
   return inFront;
 }

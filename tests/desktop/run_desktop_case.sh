@@ -134,12 +134,6 @@ program_windows() { windows_named Quillmere; windows_named "DirectX ERROR"; }
 
 no_window_left() { [[ -z "$(program_windows)" ]]; }
 
-# box_has_focus: the start-up failure box has the keyboard focus.
-box_has_focus() {
-  local box focus
-  box=$(box_window) && focus=$(xdotool getwindowfocus) && ((focus == box))
-}
-
 # windows_named NAME: the ids of the windows of that exact title, one a line. (SDL gives its
 # windows UTF-8 titles, which xdotool's name search does not read.)
 windows_named() {
@@ -168,10 +162,20 @@ box_window() {
 
 # An xterm in a colour of its own, for telling it apart on a screenshot; sets xterm_window.
 start_xterm() {
-  xterm -geometry 40x10+100+100 -bg '#123456' -fg '#123456' -title qm-xterm -e sleep 600 &
-  extra_pids+=($!)
-  until_true 10 xdotool search --name '^qm-xterm$' || fail "the xterm did not map"
-  xterm_window=$(xdotool search --name '^qm-xterm$' | head -n1)
+  local deadline=$((SECONDS + 10)) pid
+  while ((SECONDS < deadline)); do
+    xterm -geometry 40x10+100+100 -bg '#123456' -fg '#123456' -title qm-xterm -e sleep 600 &
+    pid=$!
+    extra_pids+=("$pid")
+    # A screen that refuses a connection for a moment (seen under heavy load) ends the xterm at
+    # once; it is then started again a little later. One that runs but never maps is a failure.
+    until_true 10 sh -c "xdotool search --name '^qm-xterm\$' || ! kill -0 $pid" || break
+    xterm_window=$(xdotool search --name '^qm-xterm$' | head -n1)
+    [[ -n "$xterm_window" ]] && return 0
+    echo "the xterm ended before it mapped; starting it again" >&2
+    sleep 0.2
+  done
+  fail "the xterm did not map"
 }
 
 # pixel_is X Y RRGGBB: the screen shows that colour at (X, Y).
@@ -201,7 +205,7 @@ alt_tab() {
 start_openbox() {
   openbox --sm-disable 2>"$work/openbox.stderr" &
   extra_pids+=($!)
-  until_true 10 sh -c "xprop -root _NET_WORKAREA | grep -q =" || fail "openbox did not start"
+  until_true 20 sh -c "xprop -root _NET_WORKAREA | grep -q =" || fail "openbox did not start"
   start_xterm
   until_true 10 sh -c "xprop -id $xterm_window _NET_FRAME_EXTENTS | grep -q =" ||
     fail "openbox does not manage windows"
@@ -349,8 +353,12 @@ case "$case_name" in
       box-return | box-escape | box-openbox)
         key=Return
         [[ $case_name == box-escape ]] && key=Escape
-        # The box is given the keyboard a moment after it shows; a key before that goes astray.
-        until_true 3 box_has_focus || fail "the box never has the keyboard focus"
+        # As a person would, once the box has the keyboard: a key pressed while the focus moves
+        # to it may reach neither window. (xwininfo names the box in hexadecimal, xdotool in
+        # decimal.)
+        box=$(box_window)
+        until_true 5 sh -c "[ \"\$(xdotool getwindowfocus)\" = $((box)) ]" ||
+          fail "the box never has the keyboard focus"
         xdotool key "$key"
         wait_exit "$program_pid" 3
         [[ "$status" == 1 ]] || fail "$key on the box: $status, not exit code 1"

@@ -4,7 +4,7 @@
 # to 1280 x 960 at (320, 60), black around it). Several shots are tried, since one may be taken
 # while a frame is on its way.
 #
-# Usage: run_exact_frame_test.sh QUILLMERE IMAGE_DIR EXACT_FRAME_CHECK
+# Usage: run_exact_frame_test.sh QUILLMERE IMAGE_DIR SCREENSHOT_CHECK
 set -euo pipefail
 
 program=$1
@@ -12,24 +12,11 @@ images=$2
 checker=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
-source "$here/../../scripts/virtual_screen.sh"
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [[ -s "$work/stderr" ]]; then
-    echo "--- quillmere's standard error:" >&2
-    cat "$work/stderr" >&2
-  fi
-  exit 1
-}
+# shellcheck source=quillmere_on_screen.sh
+source "$here/quillmere_on_screen.sh"
 
 start_virtual_screen 1920x1080 || fail "no virtual screen"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan_suppressions.txt"
-
-mkdir "$work/run"
-ln -s "$images/bump.pcx" "$images/BUMPMAP.PCX" "$work/run/"
-(cd "$work/run" && exec "$program" 2>"$work/stderr") &
-program_pid=$!
+start_quillmere
 
 # Shots until one is a frame or 30 s have gone (start-up is slow under sanitizers); the light
 # must have moved for a while first, so that many rows have been sent more than once.
@@ -38,10 +25,13 @@ deadline=$((SECONDS + 30))
 shots=0
 while ((SECONDS < deadline)); do
   kill -0 "$program_pid" 2>/dev/null || fail "quillmere ended before it animated"
-  xwd -root -silent | convert xwd:- "rgb:$work/shot.rgb"
+  xwd -root -silent >"$work/shot.xwd"
   shots=$((shots + 1))
-  if frame=$("$checker" "$images" 1920 1080 320 60 1280 960 "$work/shot.rgb" 2>"$work/verdict"); then
-    if ((frame >= 25)); then
+  if "$checker" --frames "$images" 320 60 1280 960 "$work/shot.xwd" >"$work/frame" \
+    2>"$work/verdict"; then
+    frame=$(awk '{print $3}' "$work/frame")
+    # No later than frame 3000, which at 50 frames a second the program cannot have reached.
+    if ((frame >= 25 && frame <= 3000)); then
       echo "PASS: shot $shots shows frame $frame exactly"
       exit 0
     fi

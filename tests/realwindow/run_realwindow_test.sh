@@ -13,26 +13,11 @@ images=$2
 checker=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
-source "$here/../../scripts/virtual_screen.sh"
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [[ -s "$work/stderr" ]]; then
-    echo "--- quillmere's standard error:" >&2
-    cat "$work/stderr" >&2
-  fi
-  exit 1
-}
+# shellcheck source=quillmere_on_screen.sh
+source "$here/quillmere_on_screen.sh"
 
 start_virtual_screen || fail "no virtual screen"
-
-# Under LeakSanitizer, the block D-Bus keeps for SDL until the process ends is not the program's.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan_suppressions.txt"
-
-mkdir "$work/run"
-ln -s "$images/bump.pcx" "$images/BUMPMAP.PCX" "$work/run/"
-(cd "$work/run" && exec "$program" 2>"$work/stderr") &
-program_pid=$!
+start_quillmere
 
 shoot() { xwd -root -silent | convert xwd:- "ppm:$1"; }
 

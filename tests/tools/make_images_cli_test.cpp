@@ -70,7 +70,7 @@ TEST_F(MakeImagesCommandLine, WithNoPictureWritesTheProjectsOwnIntoTheFolderName
 }
 
 TEST_F(MakeImagesCommandLine, OnePictureSuppliesTheOtherFileOnlyWhenMissing) {
-  PngSpec grey{kScreenWidth, kScreenHeight, PNG_COLOR_TYPE_GRAY, 8, false, {}, {}, {}};
+  PngPicture grey{kScreenWidth, kScreenHeight, PNG_COLOR_TYPE_GRAY, 8, false, {}, {}, {}};
   grey.samples.assign(kScreenPixels, 77);
   ASSERT_TRUE(WritePng((folder_ / "logo.png").string(), grey));
 

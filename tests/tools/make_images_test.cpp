@@ -20,16 +20,16 @@ namespace fs = std::filesystem;
 constexpr const char* kMaker = QUILLMERE_MAKE_IMAGES;
 
 // A picture of four upright bands, each of one pixel value (`channels` samples).
-PngSpec Bands(int width, int height, int colourType, int bitDepth,
-              const std::vector<std::vector<std::uint16_t>>& bands) {
-  PngSpec spec{width, height, colourType, bitDepth, false, {}, {}, {}};
+PngPicture Bands(int width, int height, int colourType, int bitDepth,
+                 const std::vector<std::vector<std::uint16_t>>& bands) {
+  PngPicture picture{width, height, colourType, bitDepth, false, {}, {}, {}};
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const auto& value = bands[static_cast<std::size_t>(x * 4 / width)];
-      spec.samples.insert(spec.samples.end(), value.begin(), value.end());
+      picture.samples.insert(picture.samples.end(), value.begin(), value.end());
     }
   }
-  return spec;
+  return picture;
 }
 
 // What the effect should read from four bands of the given levels.
@@ -54,10 +54,10 @@ Bytes Diagonal(int width, int height, int step = 1) {
   return pixels;
 }
 
-PngSpec GreyPicture(int width, int height, const Bytes& pixels, bool interlaced = false) {
-  PngSpec spec{width, height, PNG_COLOR_TYPE_GRAY, 8, interlaced, {}, {}, {}};
-  spec.samples.assign(pixels.begin(), pixels.end());
-  return spec;
+PngPicture GreyPicture(int width, int height, const Bytes& pixels, bool interlaced = false) {
+  PngPicture picture{width, height, PNG_COLOR_TYPE_GRAY, 8, interlaced, {}, {}, {}};
+  picture.samples.assign(pixels.begin(), pixels.end());
+  return picture;
 }
 
 struct PictureCase {
@@ -71,8 +71,8 @@ struct PictureCase {
 };
 
 // A picture file for the table.
-std::function<void(const fs::path&)> Png(PngSpec spec) {
-  return [spec](const fs::path& path) { ASSERT_TRUE(WritePng(path.string(), spec)); };
+std::function<void(const fs::path&)> Png(PngPicture picture) {
+  return [picture](const fs::path& path) { ASSERT_TRUE(WritePng(path.string(), picture)); };
 }
 
 std::function<void(const fs::path&)> Text(std::string text) {
@@ -83,10 +83,10 @@ constexpr int W = kScreenWidth;
 constexpr int H = kScreenHeight;
 
 std::vector<PictureCase> PictureCases() {
-  PngSpec palette = Bands(W, H, PNG_COLOR_TYPE_PALETTE, 8, {{3}, {1}, {0}, {2}});
+  PngPicture palette = Bands(W, H, PNG_COLOR_TYPE_PALETTE, 8, {{3}, {1}, {0}, {2}});
   // Entries in no order of brightness: the effect must get each one's grey, not its index.
   palette.paletteRgb = {255, 255, 255, 100, 100, 100, 255, 0, 0, 0, 0, 0};
-  PngSpec paletteAlpha = Bands(W, H, PNG_COLOR_TYPE_PALETTE, 4, {{0}, {1}, {2}, {3}});
+  PngPicture paletteAlpha = Bands(W, H, PNG_COLOR_TYPE_PALETTE, 4, {{0}, {1}, {2}, {3}});
   paletteAlpha.paletteRgb = {255, 255, 255, 255, 255, 255, 200, 200, 200, 100, 100, 100};
   paletteAlpha.paletteAlpha = {0, 128, 255};  // entry 3 has none: opaque
   const Bytes whiteBand = [] {
@@ -94,7 +94,7 @@ std::vector<PictureCase> PictureCases() {
     std::fill(pixels.begin() + 120 * W, pixels.begin() + 360 * W, 255);
     return pixels;
   }();
-  PngSpec cut = GreyPicture(W, H, Diagonal(W, H));
+  PngPicture cut = GreyPicture(W, H, Diagonal(W, H));
 
   return {
       {"grey, 8 bits", Png(GreyPicture(W, H, Diagonal(W, H))), "--relief PICTURE", 0, "",

@@ -20,32 +20,32 @@ int Channels(int colourType) {
   }
 }
 
-// The spec's rows packed as PNG stores them: big-endian 16-bit samples, small depths packed
+// The picture's rows packed as PNG stores them: big-endian 16-bit samples, small depths packed
 // from the high bits.
-std::vector<std::uint8_t> PackedRows(const PngSpec& spec, std::size_t& rowBytes) {
+std::vector<std::uint8_t> PackedRows(const PngPicture& picture, std::size_t& rowBytes) {
   const std::size_t samplesPerRow =
-      static_cast<std::size_t>(spec.width) * Channels(spec.colourType);
-  rowBytes = (samplesPerRow * spec.bitDepth + 7) / 8;
-  std::vector<std::uint8_t> rows(rowBytes * spec.height, 0);
-  for (int y = 0; y < spec.height; ++y) {
+      static_cast<std::size_t>(picture.width) * Channels(picture.colourType);
+  rowBytes = (samplesPerRow * picture.bitDepth + 7) / 8;
+  std::vector<std::uint8_t> rows(rowBytes * picture.height, 0);
+  for (int y = 0; y < picture.height; ++y) {
     std::uint8_t* row = rows.data() + y * rowBytes;
     for (std::size_t i = 0; i < samplesPerRow; ++i) {
-      const std::uint16_t sample = spec.samples[y * samplesPerRow + i];
-      if (spec.bitDepth == 16) {
+      const std::uint16_t sample = picture.samples[y * samplesPerRow + i];
+      if (picture.bitDepth == 16) {
         row[2 * i] = static_cast<std::uint8_t>(sample >> 8);
         row[2 * i + 1] = static_cast<std::uint8_t>(sample & 0xFF);
-      } else if (spec.bitDepth == 8) {
+      } else if (picture.bitDepth == 8) {
         row[i] = static_cast<std::uint8_t>(sample);
       } else {
-        const std::size_t bit = i * spec.bitDepth;
-        row[bit / 8] |= static_cast<std::uint8_t>(sample << (8 - spec.bitDepth - bit % 8));
+        const std::size_t bit = i * picture.bitDepth;
+        row[bit / 8] |= static_cast<std::uint8_t>(sample << (8 - picture.bitDepth - bit % 8));
       }
     }
   }
   return rows;
 }
 
-bool WriteOrJump(std::FILE* file, const PngSpec& spec, std::vector<png_bytep>& rowPointers) {
+bool WriteOrJump(std::FILE* file, const PngPicture& picture, std::vector<png_bytep>& rowPointers) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
@@ -53,19 +53,20 @@ bool WriteOrJump(std::FILE* file, const PngSpec& spec, std::vector<png_bytep>& r
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colourType,
+               picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (spec.colourType == PNG_COLOR_TYPE_PALETTE) {
+  if (picture.colourType == PNG_COLOR_TYPE_PALETTE) {
     png_color entries[256];
-    const int count = static_cast<int>(spec.paletteRgb.size() / 3);
+    const int count = static_cast<int>(picture.paletteRgb.size() / 3);
     for (int i = 0; i < count; ++i) {
-      entries[i] = {spec.paletteRgb[3 * i], spec.paletteRgb[3 * i + 1], spec.paletteRgb[3 * i + 2]};
+      entries[i] = {picture.paletteRgb[3 * i], picture.paletteRgb[3 * i + 1],
+                    picture.paletteRgb[3 * i + 2]};
     }
     png_set_PLTE(png, info, entries, count);
-    if (!spec.paletteAlpha.empty()) {
-      png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
-                   nullptr);
+    if (!picture.paletteAlpha.empty()) {
+      png_set_tRNS(png, info, picture.paletteAlpha.data(),
+                   static_cast<int>(picture.paletteAlpha.size()), nullptr);
     }
   }
   png_write_info(png, info);
@@ -77,17 +78,17 @@ bool WriteOrJump(std::FILE* file, const PngSpec& spec, std::vector<png_bytep>& r
 
 }  // namespace
 
-bool WritePng(const std::string& path, const PngSpec& spec) {
+bool WritePng(const std::string& path, const PngPicture& picture) {
   std::size_t rowBytes = 0;
-  std::vector<std::uint8_t> rows = PackedRows(spec, rowBytes);
-  std::vector<png_bytep> rowPointers(spec.height);
-  for (int y = 0; y < spec.height; ++y) {
+  std::vector<std::uint8_t> rows = PackedRows(picture, rowBytes);
+  std::vector<png_bytep> rowPointers(picture.height);
+  for (int y = 0; y < picture.height; ++y) {
     rowPointers[y] = rows.data() + y * rowBytes;
   }
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     return false;
   }
-  const bool written = WriteOrJump(file, spec, rowPointers);
+  const bool written = WriteOrJump(file, picture, rowPointers);
   return std::fclose(file) == 0 && written;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct PngSpec {
+struct PngPicture {
   int width = 0;
   int height = 0;
   int colourType = 0;  // PNG_COLOR_TYPE_*
@@ -18,5 +18,5 @@ struct PngSpec {
   std::vector<std::uint8_t> paletteAlpha;  // palette images: tRNS, an alpha an entry
 };
 
-// Writes `spec` to `path`; false when libpng refuses.
-bool WritePng(const std::string& path, const PngSpec& spec);
+// Writes `picture` to `path`; false when libpng refuses.
+bool WritePng(const std::string& path, const PngPicture& picture);

@@ -124,6 +124,15 @@ screen_not_black() {
   awk -v share="$share" 'BEGIN { exit !(share > 0.01) }'
 }
 
+# The box is to be seen on the screen and holds the program until Return closes it; then the
+# program ends within 5 s with exit code 1.
+box_seen_and_closed() {
+  waits_for 5 screen_not_black || fail "the box is not to be seen: the screen is black"
+  kill -0 "$program_pid" 2>/dev/null || fail "quillmere.exe ended with the box still open"
+  xdotool key Return
+  ends_with 1 5
+}
+
 # The program's window covers the whole 640 x 480 screen.
 window_in_front() { xwininfo -root -tree 2>/dev/null | grep -qE '"Quillmere": \(.*\)  640x480\+0\+0'; }
 window_minimised() {
@@ -159,19 +168,13 @@ case $check in
       fail "no box captioned \"DirectX ERROR\" within 30 s"
     waits_for 5 box_says 'DirectDraw initialization failed with error code [0-9A-F]\{8\}\\n"' ||
       fail "the box does not say \"DirectDraw initialization failed with error code XXXXXXXX\""
-    waits_for 5 screen_not_black || fail "the box is not to be seen: the screen is black"
-    kill -0 "$program_pid" 2>/dev/null || fail "quillmere.exe ended with the box still open"
-    xdotool key Return
-    ends_with 1 5
+    box_seen_and_closed
     echo "PASS: $(grep -o 'DirectDraw initialization failed[^"]*' "$work/stderr") in a box" \
       "captioned \"DirectX ERROR\"; exit code 1 once it is closed"
     ;;
   missing-image | cut-image)
     waits_for 30 box_says 'Cannot read BUMPMAP.PCX' || fail "no box naming BUMPMAP.PCX within 30 s"
-    waits_for 5 screen_not_black || fail "the box is not to be seen: the screen is black"
-    kill -0 "$program_pid" 2>/dev/null || fail "quillmere.exe ended with the box still open"
-    xdotool key Return
-    ends_with 1 5
+    box_seen_and_closed
     echo "PASS: $(grep -o 'Cannot read BUMPMAP.PCX[^"]*' "$work/stderr") in a box;" \
       "exit code 1 once it is closed"
     ;;
