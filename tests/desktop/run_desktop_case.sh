@@ -193,12 +193,6 @@ start_weston() {
   until_true 10 test -S "$XDG_RUNTIME_DIR/wayland-quillmere" || fail "weston did not start"
 }
 
-# alt_tab: Alt+Tab as a hand gives it, Alt held a moment after Tab. Openbox takes the keyboard
-# only after the Tab; an Alt let go before that never reaches it, and its switcher stays open.
-alt_tab() {
-  xdotool keydown alt key Tab sleep 0.3 keyup alt
-}
-
 # start_openbox: openbox, once it manages new windows. A window mapped while it starts, before
 # it has set the work area, is never mapped, and SDL waits for its window to be. Shown by the
 # xterm it frames (left running, as xterm_window).
@@ -249,13 +243,13 @@ case "$case_name" in
     # Away and back with Alt+Tab, then by activating each window as a task bar would.
     for way in alt-tab activate; do
       if [[ $way == alt-tab ]]; then
-        alt_tab
+        xdotool key alt+Tab
       else
         xdotool windowactivate "$xterm_window"
       fi
       until_true 5 pixel_is 200 150 123456 || fail "($way) the xterm is not seen"
       if [[ $way == alt-tab ]]; then
-        alt_tab
+        xdotool key alt+Tab
       else
         xdotool windowactivate "$(program_window)"
       fi
