@@ -8,7 +8,9 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick clang libclang-
 TEST_PACKAGES+=(openbox weston xterm)
 # To build the web page and serve it (scripts/web.sh), and to test it in headless Chromium.
 WEB_PACKAGES=(emscripten nodejs python3 chromium)
-TEST_PACKAGES+=("${WEB_PACKAGES[@]}")
+# Chromium's setuid sandbox: an ordinary user in a container or chroot may not make the user
+# namespace its own sandbox needs, and then it will not start at all.
+TEST_PACKAGES+=("${WEB_PACKAGES[@]}" chromium-sandbox)
 # To build quillmere.exe for 64-bit Windows and run it here under Wine (64-bit only, no i386).
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-win32 wine wine64 util-linux)
 TEST_PACKAGES+=("${WINDOWS_PACKAGES[@]}")

@@ -386,8 +386,15 @@ case "$case_name" in
 
   late-display)
     # The program starts a moment before the display answers.
-    for number in $(seq 4000 4090); do
-      [[ -e "/tmp/.X11-unix/X$number" || -e "/tmp/.X$number-lock" ]] || break
+    # A number from 4000 to 4090 that no server holds, tried from a random one on, so that runs
+    # that cannot see each other's /tmp (containers, chroots, a private /tmp) seldom meet.
+    first=$((RANDOM % 91))
+    for offset in $(seq 0 90); do
+      number=$((4000 + (first + offset) % 91))
+      [[ -e "/tmp/.X11-unix/X$number" || -e "/tmp/.X$number-lock" ]] && continue
+      # A server behind another /tmp still holds the number through its socket in the abstract
+      # namespace, which the program tries first.
+      grep -q "@/tmp/.X11-unix/X$number\$" /proc/net/unix || break
     done
     export DISPLAY=":$number"
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
@@ -396,6 +403,8 @@ case "$case_name" in
     Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
     xvfb_pid=$!
     wait_for_frames || fail "no exact frames once the display answered: $(cat "$work/verdict")"
+    kill -0 "$xvfb_pid" 2>/dev/null ||
+      fail "Xvfb on $DISPLAY has ended (another server has the number?): $(cat "$work/xvfb.log")"
     end_with_esc
     pass "frames once the display answered"
     ;;

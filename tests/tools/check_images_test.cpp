@@ -205,7 +205,7 @@ TEST_F(CheckImages, OneLineAFileAndAnExitCode) {
       }
     }
     const Bytes before = ReadBytes(folder_ / kReliefFileName);
-    const ProgramRun run = RunIn(folder_.parent_path(), kMaker, "--check " + folder_.string());
+    const ProgramRun run = RunIn(folder_, kMaker, "--check " + folder_.string());
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
     EXPECT_EQ(run.error, "");
     const std::size_t lineEnd = run.out.find('\n');

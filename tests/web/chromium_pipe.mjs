@@ -65,6 +65,11 @@ export class Browser {
       // Kept short: only the end matters when the browser fails.
       this.stderr = (this.stderr + chunk.toString('utf8')).slice(-4000);
     });
+    // A browser that dies at start closes its pipes first: the exit below says why, with its
+    // standard error, so a broken pipe is not an error of its own.
+    for (const pipe of [child.stdio[3], child.stdio[4]]) {
+      pipe.on('error', () => {});
+    }
     child.on('exit', (code, signal) => {
       this.exited = true;
       const why = new Error(`chromium ended (${signal || code}):\n${this.stderr}`);
