@@ -178,6 +178,26 @@ start_xterm() {
   fail "the xterm did not map"
 }
 
+# active_window_is ID: the window manager says window ID is the active one.
+active_window_is() {
+  local active
+  active=$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')
+  [[ $active == 0x* ]] && (($active == $1))
+}
+
+# alt_tab_to ID: Alt+Tab until the window manager has made window ID the active one. On a loaded
+# machine openbox may miss a quick Alt+Tab and leave the active window as it was; that is the
+# window manager's, so the keys are pressed again, three times at most. What the screen then
+# shows is the program's, and is for the caller to check.
+alt_tab_to() {
+  local _
+  for _ in 1 2 3; do
+    xdotool key alt+Tab
+    until_true 2 active_window_is "$1" && return 0
+  done
+  return 1
+}
+
 # pixel_is X Y RRGGBB: the screen shows that colour at (X, Y).
 pixel_is() {
   shoot "$work/pixel.xwd" && [[ "$("$checker" --pixel "$1" "$2" "$work/pixel.xwd")" == "$3" ]]
@@ -242,16 +262,17 @@ case "$case_name" in
     wait_for_frames || fail "no exact frames under openbox: $(cat "$work/verdict")"
     # Away and back with Alt+Tab, then by activating each window as a task bar would.
     for way in alt-tab activate; do
+      window=$(program_window)
       if [[ $way == alt-tab ]]; then
-        xdotool key alt+Tab
+        alt_tab_to "$xterm_window" || fail "(alt-tab) openbox never made the xterm active"
       else
         xdotool windowactivate "$xterm_window"
       fi
       until_true 5 pixel_is 200 150 123456 || fail "($way) the xterm is not seen"
       if [[ $way == alt-tab ]]; then
-        xdotool key alt+Tab
+        alt_tab_to "$window" || fail "(alt-tab) openbox never made the program active again"
       else
-        xdotool windowactivate "$(program_window)"
+        xdotool windowactivate "$window"
       fi
       wait_for_frames || fail "($way) no exact frames after switching back: $(cat "$work/verdict")"
     done
