@@ -129,32 +129,27 @@ void WaitUntil(std::uint64_t deadlineUs) {
     }
     return;
   }
+  // The wait is over once events have become messages, the queue is full (its messages are to
+  // be taken first) or the deadline has passed; otherwise `now` is the time it goes on from.
+  std::uint64_t now = 0;
+  const auto waitIsOver = [&] {
+    if (sdl::TranslatePending() || !RoomForInput()) {
+      return true;
+    }
+    now = sdl::MonotonicUs();
+    return now >= deadlineUs;
+  };
   if (sdl::CanWaitForX(sdl::ScreenWindow())) {
     // One sleep a frame, to the deadline, that the X server's first event ends at once.
-    for (;;) {
-      // A full queue has messages to take first.
-      if (sdl::TranslatePending() || !RoomForInput()) {
-        return;
-      }
-      const std::uint64_t now = sdl::MonotonicUs();
-      if (now >= deadlineUs) {
-        return;
-      }
+    while (!waitIsOver()) {
       sdl::WaitForX(sdl::ScreenWindow(), deadlineUs, now);
     }
+    return;
   }
   // Elsewhere events are waited for in whole milliseconds, which SDL may overrun by one, so the
   // last one to two milliseconds are slept precisely instead.
   constexpr std::uint64_t kPreciseTailUs = 2000;
-  for (;;) {
-    // A full queue has messages to take first.
-    if (sdl::TranslatePending() || !RoomForInput()) {
-      return;
-    }
-    const std::uint64_t now = sdl::MonotonicUs();
-    if (now >= deadlineUs) {
-      return;
-    }
+  while (!waitIsOver()) {
     const std::uint64_t left = deadlineUs - now;
     if (left <= kPreciseTailUs) {
       sdl::SleepUntil(deadlineUs);
