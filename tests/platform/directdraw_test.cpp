@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <ddraw.h>
+#include "flipping_chain.h"
 #include "scripted/scripted_backend.h"
 
 namespace {
@@ -34,14 +35,7 @@ class DirectDrawTest : public ::testing::Test {
     ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw_, nullptr), DD_OK);
     ASSERT_EQ(directDraw_->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
     ASSERT_EQ(directDraw_->SetDisplayMode(640, 480, 8), DD_OK);
-    DDSURFACEDESC description{};
-    description.dwSize = sizeof(description);
-    description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    description.dwBackBufferCount = 1;
-    ASSERT_EQ(directDraw_->CreateSurface(&description, &primary_, nullptr), DD_OK);
-    DDSCAPS caps{DDSCAPS_BACKBUFFER};
-    ASSERT_EQ(primary_->GetAttachedSurface(&caps, &back_), DD_OK);
+    ASSERT_EQ(CreateFlippingChain(directDraw_, &primary_, &back_), DD_OK);
     ASSERT_NE(back_, nullptr);
   }
 

@@ -11,6 +11,7 @@
 #include <ddraw.h>
 #include <windows.h>
 
+#include "../platform/flipping_chain.h"
 #include "common/shared_layer.h"
 #include "sdl/screen.h"
 
@@ -76,14 +77,7 @@ class SdlBackendTest : public ::testing::Test {
     ASSERT_EQ(directDraw_->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
     ASSERT_EQ(directDraw_->SetDisplayMode(640, 480, 8), DD_OK);
     ASSERT_NE(standin::sdl::ScreenWindow(), nullptr);
-    DDSURFACEDESC description{};
-    description.dwSize = sizeof(description);
-    description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    description.dwBackBufferCount = 1;
-    ASSERT_EQ(directDraw_->CreateSurface(&description, &primary_, nullptr), DD_OK);
-    DDSCAPS caps{DDSCAPS_BACKBUFFER};
-    ASSERT_EQ(primary_->GetAttachedSurface(&caps, &back_), DD_OK);
+    ASSERT_EQ(CreateFlippingChain(directDraw_, &primary_, &back_), DD_OK);
     // The screen opens in front: the program is told it is active.
     EXPECT_EQ(Drain(), (std::vector<Seen>{{WM_ACTIVATEAPP, 1}}));
   }
