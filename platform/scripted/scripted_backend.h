@@ -65,7 +65,7 @@ struct ShownMessageBox {
 // The desktop is 1920 x 1080.
 void Reset();
 
-// Whether calls are recorded (Calls, CallsNamed, CallNames) and flipped pages kept
+// Whether calls are recorded (Calls, CallsNamed) and flipped pages kept
 // (PresentedPages). Off, for runs too long to keep them, the double allocates nothing per call
 // or per frame once each call name has been met; answers, counts and message boxes go on.
 void KeepRecords(bool keep);
