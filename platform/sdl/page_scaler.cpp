@@ -136,12 +136,6 @@ bool StreamWholeScale(int scale, const std::uint8_t* in, int first, int last,
 }
 #endif
 
-// A band may hold up to this many screen pixels that were not drawn: a row joins the band above
-// it rather than being sent as a rect of its own while that holds. The display server pays for
-// each rect as well as for each pixel; no slack (a rect for nearly every changed row) and eight
-// times this (a few rects a frame) both measured no cheaper.
-constexpr long kBandSlackPixels = 4096;
-
 }  // namespace
 
 PictureRect Bounds(std::span<const PictureRect> rects) {
@@ -189,7 +183,8 @@ PictureRect FitPicture(int screenWidth, int screenHeight) {
   return rect;
 }
 
-PageScaler::PageScaler() : drawn_(new std::uint8_t[kPageBytes]()) {
+PageScaler::PageScaler(long bandSlackPixels)
+    : bandSlack_(bandSlackPixels), drawn_(new std::uint8_t[kPageBytes]()) {
   bands_.reserve(kPageHeight);
 }
 
@@ -237,7 +232,7 @@ void PageScaler::AddToBands(int left, int right, int top, int bottom) {
       const int joinedLeft = std::min(band.x, left);
       const int joinedRight = std::max(band.x + band.width, right);
       const long joinedArea = static_cast<long>(joinedRight - joinedLeft) * (bottom - band.y);
-      if (joinedArea - (lastBandDrawn_ + area) <= kBandSlackPixels) {
+      if (joinedArea - (lastBandDrawn_ + area) <= bandSlack_) {
         band.x = joinedLeft;
         band.width = joinedRight - joinedLeft;
         band.height = bottom - band.y;

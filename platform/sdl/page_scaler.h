@@ -32,11 +32,20 @@ PictureRect Bounds(std::span<const PictureRect> rects);
 // aspect kept. An empty rect for an empty screen.
 PictureRect FitPicture(int screenWidth, int screenHeight);
 
+// A band may hold up to this many screen pixels that were not drawn: a row joins the band above
+// it rather than being sent as a rect of its own while that holds. The display server pays for
+// each rect as well as for each pixel where each rect is a request of its own; no slack (a rect
+// for nearly every changed row) and eight times this (a few rects a frame) both measured no
+// cheaper there.
+inline constexpr long kBandSlackPixels = 4096;
+
 // Scales pages onto one screen size. Its tables and its copy of the page last drawn are made
 // with it and by Resize, so scaling a page allocates nothing.
 class PageScaler {
  public:
-  PageScaler();
+  // Bands that leave out up to `bandSlackPixels` pixels not drawn (0: only rows changed over
+  // the same columns share a band).
+  explicit PageScaler(long bandSlackPixels = kBandSlackPixels);
 
   // Makes the tables for a screen of this size; returns where the picture goes. The next
   // ScalePage draws the whole picture.
@@ -73,6 +82,7 @@ class PageScaler {
   // starts.
   void AddToBands(int left, int right, int top, int bottom);
 
+  long bandSlack_;
   int screenWidth_ = 0;
   int screenHeight_ = 0;
   PictureRect picture_;

@@ -1,8 +1,10 @@
-// The screen window and its present paths. Each page is scaled in one pass, only where it
-// differs from the page shown before, and only that part is sent on. On X11 the picture goes
-// straight into the window's own pixels, which SDL sends with the X server's shared memory. Where
-// the window has no pixels of its own that can be drawn on (Wayland, or an X screen of 30 bits a
-// pixel), it goes into a 32-bit picture that SDL's renderer uploads to a texture and draws.
+// The screen window and its present paths. Each page is scaled only where it differs from the
+// page shown before, and only that part is sent on. On X11, where the server has RENDER, the page
+// goes to the server at its own size and the server scales it onto the window; elsewhere on X11
+// the picture goes straight into the window's own pixels, which SDL sends with the X server's
+// shared memory. Where the window has no pixels of its own that can be drawn on (Wayland, or an X
+// screen of 30 bits a pixel), it goes into a 32-bit picture that SDL's renderer uploads to a
+// texture and draws.
 #include "sdl/screen.h"
 
 #include <SDL.h>
@@ -21,6 +23,7 @@
 #include "sdl/screen_events.h"
 #include "sdl/video_driver.h"
 #include "sdl/x11_guard.h"
+#include "sdl/x11_picture.h"
 
 namespace standin::sdl {
 
@@ -72,10 +75,10 @@ void FreeRenderer() {
   }
 }
 
-// The ramp in the pixel format pages are drawn in, whenever that format changed.
-void MapColours(const SDL_PixelFormat* format) {
+// The ramp in the pixel format pages are drawn in, whenever that format changed; true if it did.
+bool MapColours(const SDL_PixelFormat* format) {
   if (format->format == screen.mappedFormat) {
-    return;
+    return false;
   }
   for (int i = 0; i < 256; ++i) {
     const PALETTEENTRY& e = screen.entries[i];
@@ -83,6 +86,7 @@ void MapColours(const SDL_PixelFormat* format) {
   }
   screen.mappedFormat = format->format;
   screen.scaler.Invalidate();
+  return true;
 }
 
 // New tables and bars for a screen of this size: the first present, or the window changed size.
@@ -205,9 +209,48 @@ void PresentTexture() {
   screen.repaintAll = false;
 }
 
+// True if the window's own pixels can be drawn on: X11's shared-memory surface, in a format
+// of 15 to 32 bits a pixel. Other drivers' surfaces are a renderer texture SDL makes itself,
+// which the renderer path does without its extra copy.
+bool WindowSurfaceUsable() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
+    return false;
+  }
+  const std::uint32_t format = SDL_GetWindowPixelFormat(screen.window);
+  if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(format) ||
+      SDL_BYTESPERPIXEL(format) < 2) {
+    return false;
+  }
+  return FitSurface();
+}
+
+// The page through the server's own scaling; false when the window can no longer be drawn on so
+// and another path must take over.
+bool PresentXPicture() {
+  static const SDL_PixelFormat* const xrgb = SDL_AllocFormat(SDL_PIXELFORMAT_XRGB8888);
+  const bool all = MapColours(xrgb) || screen.repaintAll;
+  if (!ShowOnXPicture(screen.page, screen.colours.data(), all)) {
+    return false;
+  }
+  screen.repaintAll = false;
+  return true;
+}
+
 void Present() {
   if (screen.window == nullptr || ScreenWindowGone()) {
     return;
+  }
+  if (XPictureOpen()) {
+    if (PresentXPicture()) {
+      return;
+    }
+    // A window resized past what the server's scaling shows exactly: the window's own pixels.
+    screen.mappedFormat = SDL_PIXELFORMAT_UNKNOWN;
+    screen.repaintAll = true;
+    if (!WindowSurfaceUsable()) {
+      return;
+    }
   }
   if (screen.renderer != nullptr) {
     PresentTexture();
@@ -250,26 +293,10 @@ void Present() {
   }
 }
 
-// True if the window's own pixels can be drawn on: X11's shared-memory surface, in a format
-// of 15 to 32 bits a pixel. Other drivers' surfaces are a renderer texture SDL makes itself,
-// which the renderer path does without its extra copy.
-bool WindowSurfaceUsable() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
-    return false;
-  }
-  const std::uint32_t format = SDL_GetWindowPixelFormat(screen.window);
-  if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(format) ||
-      SDL_BYTESPERPIXEL(format) < 2) {
-    return false;
-  }
-  return FitSurface();
-}
-
 // Chooses how pages reach the window; false, with the reason on stderr, when nothing can be
 // drawn on it.
 bool ChoosePresentPath() {
-  if (WindowSurfaceUsable()) {
+  if (OpenXPicture(screen.window) || WindowSurfaceUsable()) {
     return true;
   }
   screen.renderer = SDL_CreateRenderer(screen.window, -1, 0);
@@ -347,6 +374,12 @@ bool OpenScreen(HWND owner) {
   const char* stats = std::getenv("QUILLMERE_STATS");
   screen.stats = stats != nullptr && std::strcmp(stats, "1") == 0;
   screen.framesShown = 0;
+  if (screen.stats) {
+    std::fprintf(stderr, "standin: pages drawn %s\n",
+                 XPictureOpen()               ? "by the X server, scaled with RENDER"
+                 : screen.renderer != nullptr ? "through SDL's renderer"
+                                              : "in the window's own pixels");
+  }
   ApplyPointer();
   SDL_RaiseWindow(screen.window);
   Present();
@@ -367,6 +400,7 @@ void CloseScreen() {
                      ? static_cast<double>(screen.framesShown - 1) / seconds
                      : 0.0);
   }
+  CloseXPicture();
   FreeRenderer();
   FreeStaging();
   BeforeDestroyingScreenWindow();

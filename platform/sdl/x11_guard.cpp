@@ -17,6 +17,8 @@ Window watchedWindow = 0;
 // The last window that went: requests already on their way to it may still raise errors.
 Window goneWindow = 0;
 bool gone = false;
+unsigned long watchedPicture = 0;
+int badPicture = 0;
 XErrorHandler previousHandler = nullptr;
 bool handlerInstalled = false;
 // While above 0, the guard is asking about other clients' windows, any of which may go at any
@@ -27,6 +29,15 @@ int OnXError(Display* display, XErrorEvent* error) {
   if (otherWindowQueries > 0 &&
       (error->error_code == BadWindow || error->error_code == BadDrawable)) {
     return 0;
+  }
+  if (watchedPicture != 0 && error->resourceid == watchedPicture) {
+    if (error->error_code == badPicture) {
+      gone = true;
+      goneWindow = watchedWindow;
+    }
+    if (gone) {
+      return 0;
+    }
   }
   if (error->resourceid != 0 &&
       (error->resourceid == watchedWindow || error->resourceid == goneWindow)) {
@@ -195,6 +206,11 @@ void WatchScreenWindow(SDL_Window* window) {
   }
   // The window's DestroyNotify comes as an SDL_SYSWMEVENT.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void WatchWindowPicture(unsigned long picture, int badPictureCode) {
+  watchedPicture = picture;
+  badPicture = badPictureCode;
 }
 
 int XScreenDepth(SDL_Window* window) {

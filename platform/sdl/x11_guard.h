@@ -13,6 +13,11 @@ namespace standin::sdl {
 // X errors that requests on it raise once it is gone are swallowed. Nothing on other drivers.
 void WatchScreenWindow(SDL_Window* window);
 
+// `picture` (0: none) is a RENDER picture of the watched window, which the server frees with
+// the window: an error `badPictureCode` on it says the window has gone, and it raises no other
+// once the window has gone.
+void WatchWindowPicture(unsigned long picture, int badPictureCode);
+
 // True if `event` says another client destroyed the watched window; the window then counts as
 // gone.
 bool IsWindowDestroyedEvent(const SDL_Event& event);

@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
-# The program's picture reaches the screen exactly: under Xvfb at 1920 x 1080, sent a band of
-# changed rows at a time, the screen shows one of the effect's frames pixel for pixel (scaled 2x
-# to 1280 x 960 at (320, 60), black around it). Several shots are tried, since one may be taken
-# while a frame is on its way.
+# The program's picture reaches the screen exactly: under Xvfb of SIZE (default 1920 x 1080),
+# sent only where it changed, the screen shows one of the effect's frames pixel for pixel at the
+# largest whole-number scale that fits, centred, black around it; and the pages went the way
+# named by PATH (a word of the line the program prints with QUILLMERE_STATS=1: "RENDER" for the
+# X server's own scaling, "own" for the window's own pixels). Several shots are tried, since one
+# may be taken while a frame is on its way.
 #
-# Usage: run_exact_frame_test.sh QUILLMERE IMAGE_DIR SCREENSHOT_CHECK
+# Usage: run_exact_frame_test.sh QUILLMERE IMAGE_DIR SCREENSHOT_CHECK [SIZE [PATH]]
 set -euo pipefail
 
 program=$1
 images=$2
 checker=$3
+size=${4:-1920x1080}
+path=${5:-RENDER}
 here=$(cd "$(dirname "$0")" && pwd)
 
 # shellcheck source=quillmere_on_screen.sh
 source "$here/quillmere_on_screen.sh"
 
-start_virtual_screen 1920x1080 || fail "no virtual screen"
+width=${size%x*}
+height=${size#*x}
+scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
+picture_width=$((640 * scale))
+picture_height=$((480 * scale))
+left=$(((width - picture_width) / 2))
+top=$(((height - picture_height) / 2))
+
+start_virtual_screen "$size" || fail "no virtual screen of $size"
+export QUILLMERE_STATS=1
 start_quillmere
 
 # Shots until one is a frame or 30 s have gone (start-up is slow under sanitizers); the light
@@ -27,12 +40,14 @@ while ((SECONDS < deadline)); do
   kill -0 "$program_pid" 2>/dev/null || fail "quillmere ended before it animated"
   xwd -root -silent >"$work/shot.xwd"
   shots=$((shots + 1))
-  if "$checker" --frames "$images" 320 60 1280 960 "$work/shot.xwd" >"$work/frame" \
-    2>"$work/verdict"; then
+  if "$checker" --frames "$images" "$left" "$top" "$picture_width" "$picture_height" \
+    "$work/shot.xwd" >"$work/frame" 2>"$work/verdict"; then
     frame=$(awk '{print $3}' "$work/frame")
     # No later than frame 3000, which at 50 frames a second the program cannot have reached.
     if ((frame >= 25 && frame <= 3000)); then
-      echo "PASS: shot $shots shows frame $frame exactly"
+      grep -q "^standin: pages drawn .*$path" "$work/stderr" ||
+        fail "the pages did not go the way named \"$path\""
+      echo "PASS: at $size, scaled $scale times, shot $shots shows frame $frame exactly"
       exit 0
     fi
   fi
