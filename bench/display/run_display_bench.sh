@@ -51,8 +51,9 @@ hz=$(getconf CLK_TCK)
 
 # measure BIN SIZE: runs BIN/quillmere full-screen on a fresh Xvfb of SIZE (WIDTHxHEIGHT) and sets
 # program_share and server_share (% of one core over the measured stretch), rate (frames a
-# second, or empty), first_ms (launch to first frame shown, or empty) and status (exit code after
-# Esc). Returns 1 if the program would not start or end.
+# second, or empty), first_ms (launch to first frame shown, or empty), drawn (how the pages
+# reached the window, as the program tells it) and status (exit code after Esc). Returns 1 if
+# the program would not start or end.
 measure() {
   local from=$1 size=$2
   start_virtual_screen "$size" || return 1
@@ -102,7 +103,8 @@ measure() {
   if [[ -n "$first" ]]; then
     first_ms=$(awk -v a="$launched" -v b="$first" 'BEGIN { printf "%.1f", 1000 * (b - a) }')
   fi
-  grep -v 'frames a second\|first frame shown' "$run/stderr" >&2 || true
+  drawn=$(sed -n 's/^standin: pages drawn //p' "$run/stderr")
+  grep -v 'frames a second\|first frame shown\|pages drawn' "$run/stderr" >&2 || true
 }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -160,8 +162,8 @@ for size in "${sizes[@]}"; do
     [[ "$status" == 0 ]] || { echo "quillmere ended with $status after Esc at $size" >&2; exit 1; }
     programs+=("$program_share") servers+=("$server_share") rates+=("${rate:-0}")
     totals+=("$(awk -v a="$program_share" -v b="$server_share" 'BEGIN { print a + b }')")
-    printf '  %s run %d: program %5.2f  server %5.2f  frames a second %s\n' "$size" "$i" \
-      "$program_share" "$server_share" "${rate:-?}"
+    printf '  %s run %d: program %5.2f  server %5.2f  frames a second %s  (pages drawn %s)\n' \
+      "$size" "$i" "$program_share" "$server_share" "${rate:-?}" "${drawn:-?}"
   done
   total=$(median "${totals[@]}")
   judged="no goal"
