@@ -2,9 +2,10 @@
 # fresh folder, and arranges that on exit the program (`program_pid`, which the caller sets when
 # it starts one), the virtual screen and `work` are all done away with.
 #
-# start_virtual_screen [WIDTHxHEIGHT[xDEPTH]]: starts Xvfb at that size (1280x1024 unless given)
-# and depth (24 bits unless given) on a display number it picks itself (so that runs may go side
-# by side), sets xvfb_pid and DISPLAY, and clears what would send SDL elsewhere. Returns 1, with
+# start_virtual_screen [WIDTHxHEIGHT[xDEPTH] [XVFB_ARG...]]: starts Xvfb at that size (1280x1024
+# unless given) and depth (24 bits unless given), with any further arguments given to Xvfb
+# (`-extension RENDER` to leave one out, say), on a display number it picks itself (so that runs
+# may go side by side), sets xvfb_pid and DISPLAY, and clears what would send SDL elsewhere. Returns 1, with
 # Xvfb's own words on standard error, if it has not started within 10 s.
 #
 # stop_virtual_screen: ends the virtual screen started last, so that another may be started.
@@ -26,7 +27,7 @@ start_virtual_screen() {
   # A size alone is 24 bits deep.
   [[ $screen == *x*x* ]] || screen+=x24
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" \
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "${@:2}" 3>"$work/display" \
     2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do

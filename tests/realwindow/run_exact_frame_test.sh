@@ -3,10 +3,11 @@
 # sent only where it changed, the screen shows one of the effect's frames pixel for pixel at the
 # largest whole-number scale that fits, centred, black around it; and the pages went the way
 # named by PATH (a word of the line the program prints with QUILLMERE_STATS=1: "RENDER" for the
-# X server's own scaling, "own" for the window's own pixels). Several shots are tried, since one
-# may be taken while a frame is on its way.
+# X server's own scaling, "own" for the window's own pixels). Any further arguments go to Xvfb
+# (`-extension RENDER` leaves that extension out). Several shots are tried, since one may be taken
+# while a frame is on its way.
 #
-# Usage: run_exact_frame_test.sh QUILLMERE IMAGE_DIR SCREENSHOT_CHECK [SIZE [PATH]]
+# Usage: run_exact_frame_test.sh QUILLMERE IMAGE_DIR SCREENSHOT_CHECK [SIZE [PATH [XVFB_ARG...]]]
 set -euo pipefail
 
 program=$1
@@ -27,7 +28,7 @@ picture_height=$((480 * scale))
 left=$(((width - picture_width) / 2))
 top=$(((height - picture_height) / 2))
 
-start_virtual_screen "$size" || fail "no virtual screen of $size"
+start_virtual_screen "$size" "${@:6}" || fail "no virtual screen of $size ${*:6}"
 export QUILLMERE_STATS=1
 start_quillmere
 
@@ -47,7 +48,7 @@ while ((SECONDS < deadline)); do
     if ((frame >= 25 && frame <= 3000)); then
       grep -q "^standin: pages drawn .*$path" "$work/stderr" ||
         fail "the pages did not go the way named \"$path\""
-      echo "PASS: at $size, scaled $scale times, shot $shots shows frame $frame exactly"
+      echo "PASS: at $size ${*:6}, scaled $scale times, shot $shots shows frame $frame exactly"
       exit 0
     fi
   fi
