@@ -5,7 +5,9 @@
 # named by PATH (a word of the line the program prints with QUILLMERE_STATS=1: "RENDER" for the
 # X server's own scaling, "own" for the window's own pixels). Any further arguments go to Xvfb
 # (`-extension RENDER` leaves that extension out). Several shots are tried, since one may be taken
-# while a frame is on its way.
+# while a frame is on its way. With RESIZE_TO=WIDTHxHEIGHT in the environment the window is
+# given that size once it runs (as a window manager may do), and the shots are of the window
+# alone (at the screen's top-left corner, where it stays): the picture must fit the new size.
 #
 # Usage: run_exact_frame_test.sh QUILLMERE IMAGE_DIR SCREENSHOT_CHECK [SIZE [PATH [XVFB_ARG...]]]
 set -euo pipefail
@@ -20,8 +22,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=quillmere_on_screen.sh
 source "$here/quillmere_on_screen.sh"
 
-width=${size%x*}
-height=${size#*x}
+shown=${RESIZE_TO:-$size}
+width=${shown%x*}
+height=${shown#*x}
 scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
 picture_width=$((640 * scale))
 picture_height=$((480 * scale))
@@ -35,20 +38,32 @@ start_quillmere
 # Shots until one is a frame or 30 s have gone (start-up is slow under sanitizers); the light
 # must have moved for a while first, so that many rows have been sent more than once.
 sleep 1
+shot=$work/shot.xwd
+if [[ -n "${RESIZE_TO:-}" ]]; then
+  window=$(xdotool search --name '^Quillmere$' | head -n1)
+  [[ -n "$window" ]] || fail "no window titled Quillmere"
+  xdotool windowsize "$window" "$width" "$height"
+  shot=$work/shot.ppm
+  sleep 0.5
+fi
 deadline=$((SECONDS + 30))
 shots=0
 while ((SECONDS < deadline)); do
   kill -0 "$program_pid" 2>/dev/null || fail "quillmere ended before it animated"
-  xwd -root -silent >"$work/shot.xwd"
+  if [[ -n "${RESIZE_TO:-}" ]]; then
+    import -window root -crop "${width}x${height}+0+0" +repage -depth 8 "ppm:$shot"
+  else
+    xwd -root -silent >"$shot"
+  fi
   shots=$((shots + 1))
   if "$checker" --frames "$images" "$left" "$top" "$picture_width" "$picture_height" \
-    "$work/shot.xwd" >"$work/frame" 2>"$work/verdict"; then
+    "$shot" >"$work/frame" 2>"$work/verdict"; then
     frame=$(awk '{print $3}' "$work/frame")
     # No later than frame 3000, which at 50 frames a second the program cannot have reached.
     if ((frame >= 25 && frame <= 3000)); then
       grep -q "^standin: pages drawn .*$path" "$work/stderr" ||
         fail "the pages did not go the way named \"$path\""
-      echo "PASS: at $size ${*:6}, scaled $scale times, shot $shots shows frame $frame exactly"
+      echo "PASS: at $shown ${*:6}, scaled $scale times, shot $shots shows frame $frame exactly"
       exit 0
     fi
   fi
