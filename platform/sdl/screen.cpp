@@ -296,7 +296,9 @@ void Present() {
 // Chooses how pages reach the window; false, with the reason on stderr, when nothing can be
 // drawn on it.
 bool ChoosePresentPath() {
-  if (OpenXPicture(screen.window) || WindowSurfaceUsable()) {
+  // SDL_FRAMEBUFFER_ACCELERATION set in the environment asks for SDL's own texture instead.
+  const bool sdlTexture = SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE);
+  if ((!sdlTexture && OpenXPicture(screen.window)) || WindowSurfaceUsable()) {
     return true;
   }
   screen.renderer = SDL_CreateRenderer(screen.window, -1, 0);
