@@ -4,11 +4,13 @@
 # + system time over wall time, from /proc), frames a second (counted by the stand-in,
 # QUILLMERE_STATS=1), launch to first frame and exit code. Then the whole cost on the screen at
 # 1920 x 1080 and 3840 x 2160: the program's share, the display server's share and their total,
-# each the median of several runs, each run on a fresh Xvfb. Each figure is printed beside its
-# goal.
+# each the median of several runs, each run on a fresh Xvfb; and beside them the least the
+# display server itself costs for the same frames (display_floor: a plain X client that sends it
+# only the changed pixels). Each figure is printed beside its goal.
 #
 # Usage: run_display_bench.sh [BIN_DIR]
-#   BIN_DIR holds quillmere, display_pacing, bump.pcx and BUMPMAP.PCX (default build/default/bin).
+#   BIN_DIR holds quillmere, display_pacing, display_floor, bump.pcx and BUMPMAP.PCX (default
+#   build/default/bin).
 #   QUILLMERE_BENCH_SECONDS  length of each measured stretch (default 10)
 #   QUILLMERE_BENCH_WARMUP   seconds from launch before measuring (default 2)
 #   QUILLMERE_BENCH_RUNS     runs a screen size for the medians (default 3)
@@ -33,7 +35,7 @@ fi
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "run_display_bench: $tool is missing (Debian: xvfb, xdotool)" >&2; exit 2; }
 done
-for file in quillmere display_pacing bump.pcx BUMPMAP.PCX; do
+for file in quillmere display_pacing display_floor bump.pcx BUMPMAP.PCX; do
   [[ -e "$bin/$file" ]] || { echo "run_display_bench: $bin/$file is missing; build first" >&2; exit 2; }
 done
 if [[ -n "$baseline" ]]; then
@@ -107,6 +109,35 @@ measure() {
   grep -v 'frames a second\|first frame shown\|pages drawn' "$run/stderr" >&2 || true
 }
 
+# measure_floor SIZE: runs display_floor on a fresh Xvfb of SIZE and sets floor_share (the
+# server's % of one core over the measured stretch) and floor_sent (its report of the pixels it
+# sent). Returns 1 if it would not run.
+measure_floor() {
+  local size=$1
+  start_virtual_screen "$size" || return 1
+  local run="$work/floor"
+  rm -rf "$run"
+  mkdir "$run"
+  ln -s "$bin/bump.pcx" "$bin/BUMPMAP.PCX" "$run/"
+  (cd "$run" && exec "$bin/display_floor" "$((warmup + seconds + 1))" >"$run/out" 2>&1) &
+  local floor_pid=$!
+  sleep "$warmup"
+  local x0 x1 w0 w1
+  x0=$(cpu_ticks "$xvfb_pid")
+  w0=$(date +%s.%N)
+  sleep "$seconds"
+  x1=$(cpu_ticks "$xvfb_pid")
+  w1=$(date +%s.%N)
+  if ! wait "$floor_pid"; then
+    cat "$run/out" >&2
+    return 1
+  fi
+  stop_virtual_screen
+  floor_share=$(awk -v t="$((x1 - x0))" -v hz="$hz" -v a="$w0" -v b="$w1" \
+    'BEGIN { printf "%.2f", 100 * (t / hz) / (b - a) }')
+  floor_sent=$(sed -n 's/.*page pixels sent a frame: \(.*\)/\1/p' "$run/out")
+}
+
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 verdict() { awk -v v="$1" -v goal="$2" 'BEGIN { print (v <= goal) ? "met" : "MISSED" }'; }
 
@@ -148,7 +179,7 @@ for size in "${sizes[@]}"; do
     [0-9]*x[0-9]*) goal="" ;;
     *) echo "run_display_bench: $size is not a screen size (WIDTHxHEIGHT)" >&2; exit 2 ;;
   esac
-  programs=() servers=() totals=() rates=()
+  programs=() servers=() totals=() rates=() floors=()
   base_programs=() base_servers=() base_totals=()
   for ((i = 1; i <= runs; ++i)); do
     if [[ -n "$baseline" ]]; then
@@ -164,6 +195,10 @@ for size in "${sizes[@]}"; do
     totals+=("$(awk -v a="$program_share" -v b="$server_share" 'BEGIN { print a + b }')")
     printf '  %s run %d: program %5.2f  server %5.2f  frames a second %s  (pages drawn %s)\n' \
       "$size" "$i" "$program_share" "$server_share" "${rate:-?}" "${drawn:-?}"
+    measure_floor "$size" || exit 1
+    floors+=("$floor_share")
+    printf '  %s run %d: the display server at its least %5.2f  (page pixels sent a frame: %s)\n' \
+      "$size" "$i" "$floor_share" "${floor_sent:-?}"
   done
   total=$(median "${totals[@]}")
   judged="no goal"
@@ -171,6 +206,8 @@ for size in "${sizes[@]}"; do
   printf '%s: program %.1f%%, display server %.1f%%, total %.1f%% (%s); %.2f frames a second\n' \
     "$size" "$(median "${programs[@]}")" "$(median "${servers[@]}")" "$total" "$judged" \
     "$(median "${rates[@]}")"
+  printf '%s: the display server alone, sent only the changed pixels: %.1f%% (display_floor)\n' \
+    "$size" "$(median "${floors[@]}")"
   if [[ -n "$baseline" ]]; then
     printf '%s baseline: program %.1f%%, display server %.1f%%, total %.1f%%\n' \
       "$size" "$(median "${base_programs[@]}")" "$(median "${base_servers[@]}")" \
