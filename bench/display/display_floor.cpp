@@ -1,8 +1,9 @@
-// The least the X server can be asked to do to show the effect full-screen: a plain X client
-// that runs the effect at 50 frames a second and hands the server only the screen pixels that
-// changed, already scaled, from shared memory, in one request a frame clipped to exactly those
-// pixels. What this client spends is not the question (run_display_bench.sh reads the server's
-// share beside it); it prints the frames shown and the pixels sent against those that changed.
+// No more than the X server must do to show the effect full-screen: a plain X client that runs
+// the effect at 50 frames a second and hands the server only the screen pixels that changed,
+// already scaled, from shared memory, in one request a frame clipped to those pixels (runs of
+// them, short gaps taken in). What this client spends is not the question (run_display_bench.sh
+// reads the server's share beside it); it prints the frames shown and the pixels sent against those
+// that changed.
 //
 // Usage: display_floor [SECONDS]   (10 unless given; the images from the current directory)
 #include <X11/Xlib.h>
@@ -76,11 +77,11 @@ int main(int argc, char** argv) {
 
   XShmSegmentInfo segment{};
   XImage* image =
-      XShmCreateImage(display, DefaultVisual(display, screenNumber), 24, ZPixmap, nullptr,
-                      &segment, static_cast<unsigned>(screenWidth),
-                      static_cast<unsigned>(screenHeight));
-  segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * screenHeight,
-                         IPC_CREAT | 0600);
+      XShmCreateImage(display, DefaultVisual(display, screenNumber), 24, ZPixmap, nullptr, &segment,
+                      static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight));
+  segment.shmid =
+      shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * screenHeight,
+             IPC_CREAT | 0600);
   segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
   segment.readOnly = True;
   XShmAttach(display, &segment);
@@ -91,8 +92,8 @@ int main(int argc, char** argv) {
   BuildLightingPalette(ramp.data());
   std::array<std::uint32_t, kPaletteSize> colours{};
   for (int i = 0; i < kPaletteSize; ++i) {
-    colours[i] = (std::uint32_t{ramp[i].red} << 16) | (std::uint32_t{ramp[i].green} << 8) |
-                 ramp[i].blue;
+    colours[i] =
+        (std::uint32_t{ramp[i].red} << 16) | (std::uint32_t{ramp[i].green} << 8) | ramp[i].blue;
   }
   // The picture as last sent; all black at first, as the window is.
   std::vector<std::uint8_t> shown(kScreenPixels, 0);
@@ -141,8 +142,8 @@ int main(int argc, char** argv) {
           const std::uint32_t colour = colours[in[c]];
           for (int r = 0; r < scale; ++r) {
             auto* row = reinterpret_cast<std::uint32_t*>(
-                image->data + static_cast<std::ptrdiff_t>(top + y * scale + r) *
-                                  image->bytes_per_line);
+                image->data +
+                static_cast<std::ptrdiff_t>(top + y * scale + r) * image->bytes_per_line);
             std::fill_n(row + left + c * scale, scale, colour);
           }
         }
@@ -158,8 +159,7 @@ int main(int argc, char** argv) {
       }
     }
     if (!rects.empty()) {
-      XSetClipRectangles(display, gc, 0, 0, rects.data(), static_cast<int>(rects.size()),
-                         YXBanded);
+      XSetClipRectangles(display, gc, 0, 0, rects.data(), static_cast<int>(rects.size()), YXBanded);
       const int x0 = left + boxLeft * scale;
       const int y0 = top + boxTop * scale;
       XShmPutImage(display, window, gc, image, x0, y0, x0, y0,

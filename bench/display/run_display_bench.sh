@@ -4,9 +4,9 @@
 # + system time over wall time, from /proc), frames a second (counted by the stand-in,
 # QUILLMERE_STATS=1), launch to first frame and exit code. Then the whole cost on the screen at
 # 1920 x 1080 and 3840 x 2160: the program's share, the display server's share and their total,
-# each the median of several runs, each run on a fresh Xvfb; and beside them the least the
-# display server itself costs for the same frames (display_floor: a plain X client that sends it
-# only the changed pixels). Each figure is printed beside its goal.
+# each the median of several runs, each run on a fresh Xvfb; and beside them what the display
+# server itself costs for the same frames when asked for no more than it must do (display_floor:
+# a plain X client that sends it only the changed pixels). Each figure is printed beside its goal.
 #
 # Usage: run_display_bench.sh [BIN_DIR]
 #   BIN_DIR holds quillmere, display_pacing, display_floor, bump.pcx and BUMPMAP.PCX (default
@@ -197,7 +197,7 @@ for size in "${sizes[@]}"; do
       "$size" "$i" "$program_share" "$server_share" "${rate:-?}" "${drawn:-?}"
     measure_floor "$size" || exit 1
     floors+=("$floor_share")
-    printf '  %s run %d: the display server at its least %5.2f  (page pixels sent a frame: %s)\n' \
+    printf '  %s run %d: display_floor: server %5.2f  (page pixels sent a frame: %s)\n' \
       "$size" "$i" "$floor_share" "${floor_sent:-?}"
   done
   total=$(median "${totals[@]}")
