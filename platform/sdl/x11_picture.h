@@ -1,8 +1,8 @@
 // The picture scaled by the X server itself, through its RENDER extension: the page, in 32-bit
 // colour, lives in a 640 x 480 pixmap on the server, which draws it onto the window at a
-// whole-number scale. Each frame only the changed spans of the page cross the connection, a
-// fraction of one page whatever the screen's size, and the server writes each changed screen
-// pixel once; this side converts only the page's own pixels.
+// whole-number scale. Each frame only the changed spans of the page go to the server, through
+// memory shared with it, a fraction of one page whatever the screen's size, and the server
+// writes each changed screen pixel once; this side converts only the page's own pixels.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,10 @@ struct SDL_Window;
 namespace standin::sdl {
 
 // Sets up the picture on `window` (an X11 window) for the size it has now. False, keeping
-// nothing, where this cannot show the page exactly: no RENDER extension, a window that is not
-// 24 bits deep in 8-bit channels, or a screen the page fits only shrunk or more than eight times
-// over. True at once if open.
+// nothing, where this cannot show the page exactly or at all: no RENDER extension, no memory
+// shared with the server (MIT-SHM missing, or the server on another machine), a window that is
+// not 24 bits deep in 8-bit channels, or a screen the page fits only shrunk or more than eight
+// times over. True at once if open.
 bool OpenXPicture(SDL_Window* window);
 // Gives back what OpenXPicture made; nothing if it is not open. Called before the window goes.
 void CloseXPicture();
