@@ -5,7 +5,7 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark
 # To run every test: a virtual screen and its tools, another PCX reader, and the fuzzer's compiler.
 TEST_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick clang libclang-rt-14-dev)
 # The desktop tests: a window manager, a compositor, and a terminal to switch to.
-TEST_PACKAGES+=(openbox weston xterm)
+TEST_PACKAGES+=(openbox weston xwayland xterm)
 # To build the web page and serve it (scripts/web.sh), and to test it in headless Chromium.
 WEB_PACKAGES=(emscripten nodejs python3 chromium)
 # Chromium's setuid sandbox: an ordinary user in a container or chroot may not make the user

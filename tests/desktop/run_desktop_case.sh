@@ -11,6 +11,9 @@
 #   wayland          through weston (nested in the virtual screen, kiosk shell), found by
 #                    WAYLAND_DISPLAY alone and asked for by SDL_VIDEODRIVER: exact frames, Esc
 #                    ends it with 0
+#   xwayland         through weston's Xwayland, both displays named as on a Wayland desktop: the
+#                    program draws on X11 with the server's scaling, the picture moves on
+#                    weston's screen, Esc ends it with 0
 #   wayland-headless weston's headless backend (no seat): a message naming the display and
 #                    exit code 1, no crash
 #   key-burst        600 keys then Esc while the program is stopped: it ends with 0
@@ -297,6 +300,28 @@ case "$case_name" in
       end_with_esc
     done
     pass "exact frames through weston; Esc ends it with 0"
+    ;;
+
+  xwayland)
+    start_virtual_screen || fail "no virtual screen"
+    start_weston --backend=x11-backend.so --shell=kiosk-shell.so --width=1280 --height=1024 \
+      --use-pixman --xwayland
+    until_true 10 grep -q "xserver listening on display" "$work/weston.stderr" ||
+      fail "weston started no Xwayland"
+    xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.stderr")
+    # Both displays named, as a Wayland desktop names them to an X program: X11 is taken.
+    QUILLMERE_STATS=1 DISPLAY="$xwayland" WAYLAND_DISPLAY=wayland-quillmere start_program xwayland
+    until_true 15 grep -q "first frame shown" "$work/xwayland.stderr" || fail "no frame shown"
+    grep -q "pages drawn by the X server" "$work/xwayland.stderr" ||
+      fail "the pages did not go through the X server's scaling"
+    # Weston shows the picture on the virtual screen, and it moves. (Where exactly is weston's
+    # choice: it places a borderless X window 32 pixels up and left.)
+    moving() { shoot "$work/first.xwd" && sleep 0.2 && shoot "$work/second.xwd" &&
+      ! cmp -s "$work/first.xwd" "$work/second.xwd"; }
+    until_true 10 moving || fail "the picture does not move on weston's screen"
+    end_with_esc
+    grep -q "frames shown in" "$work/xwayland.stderr" || fail "no frame count at the end"
+    pass "through Xwayland: the X server's scaling, a moving picture, Esc ends it with 0"
     ;;
 
   wayland-headless)
