@@ -74,6 +74,16 @@ int OnAttachError(Display*, XErrorEvent*) {
   return 0;
 }
 
+// Lets go of the image and of `memory` (its shared pixels, or null when it has none yet).
+void DropImage(char* memory) {
+  if (memory != nullptr) {
+    shmdt(memory);
+  }
+  x.image->data = nullptr;  // the shared memory's, not Xlib's to free
+  XDestroyImage(x.image);
+  x.image = nullptr;
+}
+
 // The page's pixels as the server's depth-24 pixmaps hold them (32 bits each), in memory shared
 // with the server; false where it cannot share memory with this process (another machine's
 // display, say).
@@ -94,8 +104,7 @@ bool SharePixels(Display* display, Visual* visual) {
     if (x.segment.shmid >= 0) {
       shmctl(x.segment.shmid, IPC_RMID, nullptr);
     }
-    XDestroyImage(x.image);
-    x.image = nullptr;
+    DropImage(nullptr);
     return false;
   }
   x.segment.shmaddr = x.image->data = static_cast<char*>(memory);
@@ -108,10 +117,7 @@ bool SharePixels(Display* display, Visual* visual) {
   // Gone once both sides let go of it, whatever ends this process.
   shmctl(x.segment.shmid, IPC_RMID, nullptr);
   if (attachRefused) {
-    shmdt(x.segment.shmaddr);
-    x.image->data = nullptr;
-    XDestroyImage(x.image);
-    x.image = nullptr;
+    DropImage(x.segment.shmaddr);
     return false;
   }
   return true;
@@ -119,9 +125,7 @@ bool SharePixels(Display* display, Visual* visual) {
 
 void FreePixels() {
   XShmDetach(x.display, &x.segment);
-  shmdt(x.segment.shmaddr);
-  x.image->data = nullptr;
-  XDestroyImage(x.image);
+  DropImage(x.segment.shmaddr);
 }
 
 // The shared pixels are about to be drawn on: the server must have read what was sent last.
