@@ -86,6 +86,12 @@ start_program() {
 
 shoot() { xwd -root -silent >"$1"; }
 
+# screen_changes: two shots a little apart differ.
+screen_changes() {
+  shoot "$work/first.xwd" && sleep 0.2 && shoot "$work/second.xwd" &&
+    ! cmp -s "$work/first.xwd" "$work/second.xwd"
+}
+
 # wait_for_frames [SECONDS]: until two shots a little apart show two different exact frames of
 # the effect (the last verdict in $work/verdict); false if they have not within SECONDS (10).
 wait_for_frames() {
@@ -316,9 +322,7 @@ case "$case_name" in
       fail "the pages did not go through the X server's scaling"
     # Weston shows the picture on the virtual screen, and it moves. (Where exactly is weston's
     # choice: it places a borderless X window 32 pixels up and left.)
-    moving() { shoot "$work/first.xwd" && sleep 0.2 && shoot "$work/second.xwd" &&
-      ! cmp -s "$work/first.xwd" "$work/second.xwd"; }
-    until_true 10 moving || fail "the picture does not move on weston's screen"
+    until_true 10 screen_changes || fail "the picture does not move on weston's screen"
     end_with_esc
     grep -q "frames shown in" "$work/xwayland.stderr" || fail "no frame count at the end"
     pass "through Xwayland: the X server's scaling, a moving picture, Esc ends it with 0"
