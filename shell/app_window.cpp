@@ -88,10 +88,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showState) {
 
   const EffectStartResult start = StartEffect();
   if (!start.ok()) {
-    // The desktop comes back first, so that the message is not hidden under the display.
-    ReleaseDisplay();
     const std::string text = DescribeStartFailure(start);
-    MessageBoxA(window, text.c_str(), kAppName, MB_OK);
+    ShowStartFailure(window, text.c_str(), kAppName);
     DestroyWindow(window);
     return kStartFailed;
   }
