@@ -4,6 +4,7 @@
 
 #include "effect/effect_state.h"
 #include "shell/display.h"
+#include "shell/resource_ids.h"
 
 BOOL appActive = 0;
 HCURSOR cursorHandle = nullptr;
@@ -27,7 +28,7 @@ HWND CreateAppWindow(HINSTANCE instance, int showState) {
   windowClass.cbClsExtra = 0;
   windowClass.cbWndExtra = 0;
   windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconA(instance, IDI_APPLICATION);
+  windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_QUILLMERE));
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   windowClass.hbrBackground = nullptr;
   windowClass.lpszMenuName = kAppName;
