@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
+#include <fstream>
 #include <system_error>
 
 namespace {
@@ -80,11 +79,6 @@ void DecodeSome(const std::uint8_t*& cursor, const std::uint8_t* end, std::uint8
   n = made;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 }  // namespace
 
 const char* DescribePcxResult(PcxResult result) {
@@ -116,15 +110,14 @@ PcxResult LoadPcxImage(const char* fileName, std::uint8_t* pixels, std::uint8_t*
   if (!std::filesystem::is_regular_file(fileName, error)) {
     return PcxResult::CannotOpen;
   }
-  File file(std::fopen(fileName, "rb"));
-  if (!file) {
+  // Sizes and offsets are 64-bit on every platform: the C library's long is 32 bits on 64-bit
+  // Windows, where it cannot measure or seek past 2 GiB.
+  const std::uintmax_t size = std::filesystem::file_size(fileName, error);
+  if (error) {
     return PcxResult::CannotOpen;
   }
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) {
-    return PcxResult::CannotOpen;
-  }
-  const long size = std::ftell(file.get());
-  if (size < 0) {
+  std::filebuf file;
+  if (file.open(fileName, std::ios::in | std::ios::binary) == nullptr) {
     return PcxResult::CannotOpen;
   }
   if (size < kPcxHeaderBytes + kPcxPaletteBytes) {
@@ -132,30 +125,32 @@ PcxResult LoadPcxImage(const char* fileName, std::uint8_t* pixels, std::uint8_t*
   }
 
   // The palette is the last 768 bytes, whatever the header says.
-  if (std::fseek(file.get(), size - kPcxPaletteBytes, SEEK_SET) != 0 ||
-      std::fread(paletteBytes, 1, kPcxPaletteBytes, file.get()) != kPcxPaletteBytes) {
+  const auto paletteAt = static_cast<std::streamoff>(size - kPcxPaletteBytes);
+  if (file.pubseekpos(paletteAt, std::ios::in) != std::streampos(paletteAt) ||
+      file.sgetn(reinterpret_cast<char*>(paletteBytes), kPcxPaletteBytes) != kPcxPaletteBytes) {
     return PcxResult::TooShort;
   }
 
   // The pixel stream runs from the end of the header to the palette. It is read in chunks, and
   // only as far as the image needs.
-  if (std::fseek(file.get(), kPcxHeaderBytes, SEEK_SET) != 0) {
+  if (file.pubseekpos(kPcxHeaderBytes, std::ios::in) != std::streampos(kPcxHeaderBytes)) {
     return PcxResult::StreamEnded;
   }
-  long streamLeft = size - kPcxHeaderBytes - kPcxPaletteBytes;
+  std::uintmax_t streamLeft = size - kPcxHeaderBytes - kPcxPaletteBytes;
   std::array<std::uint8_t, 64 * 1024> chunk;
   std::size_t carried = 0;  // a run byte whose value byte is in the next chunk
   std::int32_t n = 0;
   while (n < pixelCount && streamLeft > 0) {
     const std::size_t want =
-        std::min<std::size_t>(chunk.size() - carried, static_cast<std::size_t>(streamLeft));
-    const std::size_t got = std::fread(chunk.data() + carried, 1, want, file.get());
-    if (got == 0) {
+        static_cast<std::size_t>(std::min<std::uintmax_t>(chunk.size() - carried, streamLeft));
+    const std::streamsize got = file.sgetn(reinterpret_cast<char*>(chunk.data() + carried),
+                                           static_cast<std::streamsize>(want));
+    if (got <= 0) {
       break;
     }
-    streamLeft -= static_cast<long>(got);
+    streamLeft -= static_cast<std::uintmax_t>(got);
     const std::uint8_t* cursor = chunk.data();
-    const std::uint8_t* end = chunk.data() + carried + got;
+    const std::uint8_t* end = chunk.data() + carried + static_cast<std::size_t>(got);
     DecodeSome(cursor, end, pixels, n, pixelCount);
     carried = static_cast<std::size_t>(end - cursor);
     if (carried > 0) {

@@ -11,6 +11,9 @@ WEB_PACKAGES=(emscripten nodejs python3 chromium)
 # Chromium's setuid sandbox: an ordinary user in a container or chroot may not make the user
 # namespace its own sandbox needs, and then it will not start at all.
 TEST_PACKAGES+=("${WEB_PACKAGES[@]}" chromium-sandbox)
-# To build quillmere.exe for 64-bit Windows and run it here under Wine (64-bit only, no i386).
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-win32 wine wine64 util-linux)
-TEST_PACKAGES+=("${WINDOWS_PACKAGES[@]}")
+# To build quillmere.exe for 64-bit Windows: the cross compiler, and the image and icon tools
+# built for this machine (scripts/windows-zip.sh).
+WINDOWS_PACKAGES=(g++ cmake make pkg-config libpng-dev g++-mingw-w64-x86-64-win32)
+# To run it here under Wine (64-bit only, no i386) and read its message boxes back off the
+# screen (tesseract-ocr).
+TEST_PACKAGES+=("${WINDOWS_PACKAGES[@]}" wine wine64 util-linux tesseract-ocr)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds quillmere.exe for 64-bit Windows and packs it with its two images into
-# build/windows/quillmere-windows.zip, installing the cross compiler first if it is missing.
+# build/windows/quillmere-windows.zip, installing the cross compiler and what the tools built
+# for this machine need first, if they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh g++ cmake make g++-mingw-w64-x86-64-win32
+source scripts/packages.sh
+scripts/install-packages.sh "${WINDOWS_PACKAGES[@]}"
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)" --target windows-zip

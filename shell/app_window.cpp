@@ -4,6 +4,7 @@
 
 #include "effect/effect_state.h"
 #include "shell/display.h"
+#include "shell/resource_ids.h"
 
 BOOL appActive = 0;
 HCURSOR cursorHandle = nullptr;
@@ -27,7 +28,7 @@ HWND CreateAppWindow(HINSTANCE instance, int showState) {
   windowClass.cbClsExtra = 0;
   windowClass.cbWndExtra = 0;
   windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconA(instance, IDI_APPLICATION);
+  windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_QUILLMERE));
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   windowClass.hbrBackground = nullptr;
   windowClass.lpszMenuName = kAppName;
@@ -88,10 +89,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showState) {
 
   const EffectStartResult start = StartEffect();
   if (!start.ok()) {
-    // The desktop comes back first, so that the message is not hidden under the display.
-    ReleaseDisplay();
     const std::string text = DescribeStartFailure(start);
-    MessageBoxA(window, text.c_str(), kAppName, MB_OK);
+    ShowStartFailure(window, text.c_str(), kAppName);
     DestroyWindow(window);
     return kStartFailed;
   }

@@ -43,7 +43,7 @@ void RestorePages() {
 void ReportSetupFailure(HWND window, HRESULT result) {
   char text[1025];
   wsprintfA(text, "DirectDraw initialization failed with error code %08lX\n", result);
-  MessageBoxA(window, text, "DirectX ERROR", MB_OK);
+  ShowStartFailure(window, text, "DirectX ERROR");
 }
 
 }  // namespace
@@ -78,7 +78,6 @@ bool InitDisplay(HWND window, DWORD width, DWORD height, DWORD bitsPerPixel, UIN
   }
 
   ReportSetupFailure(window, result);
-  ReleaseDisplay();
   DestroyWindow(window);
   return false;
 }
@@ -154,6 +153,14 @@ void FlipPages() {
   if (theDisplay.primary->Flip(nullptr, 0) == DDERR_SURFACELOST) {
     RestorePages();
   }
+}
+
+void ShowStartFailure(HWND window, const char* text, const char* caption) {
+  ReleaseDisplay();
+  ShowWindow(window, SW_HIDE);
+  // Hiding the active window hands the activation to another program's; the box asks for the
+  // front of its own.
+  MessageBoxA(window, text, caption, MB_OK | MB_SETFOREGROUND);
 }
 
 void ReleaseDisplay() {

@@ -17,8 +17,8 @@ struct DisplayDevice {
 extern DisplayDevice theDisplay;
 
 // Start-up, once the window is shown: the display mode, the flipping chain and the frame timer
-// (id 1, every `tickMs`). On failure shows the failing result in a message box, releases the
-// display, destroys the window and returns false.
+// (id 1, every `tickMs`). On failure releases the display, shows the failing result in a
+// message box (ShowStartFailure), destroys the window and returns false.
 bool InitDisplay(HWND window, DWORD width, DWORD height, DWORD bitsPerPixel, UINT tickMs);
 
 // Start-up, after the effect: builds the lighting ramp and makes it the screen's palette.
@@ -33,6 +33,11 @@ void PresentFrame();
 
 // The last step of PresentFrame: shows the back page; restores pages that were lost.
 void FlipPages();
+
+// A start that failed tells the user why where they can read it: gives the display back and
+// hides the full-screen top-most window, which would cover the box, then shows `text` in a box
+// owned by the window with one OK button and returns once it is closed.
+void ShowStartFailure(HWND window, const char* text, const char* caption);
 
 // From the window's destroy handling: gives back the primary and the DirectDraw object. Safe
 // more than once and after a set-up that failed part way.

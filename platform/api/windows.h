@@ -141,6 +141,7 @@ inline constexpr int SM_CYSCREEN = 1;
 
 // Message boxes.
 inline constexpr UINT MB_OK = 0x00000000u;
+inline constexpr UINT MB_SETFOREGROUND = 0x00010000u;
 inline constexpr int IDOK = 1;
 
 // Local memory.

@@ -133,7 +133,8 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
           "MessageBoxA", {Arg(owner), Arg(text), Arg(caption), Arg(type)}, {text, caption})) {
     return static_cast<int>(*answer);
   }
-  // Only MB_OK is offered, so the box always closes with its OK button.
+  // Only MB_OK is offered, so the box always closes with its OK button; a box is always shown
+  // in front, MB_SETFOREGROUND or not.
   standin::ShowMessageBox(owner, text ? text : "", caption ? caption : "Error");
   return IDOK;
 }

@@ -6,8 +6,9 @@
 
 namespace {
 
-// The built-in resources; only their addresses are used. The program loads no resources of
-// its own, so a non-null instance finds nothing.
+// The built-in resources; only their addresses are used. The program's own resources (its
+// icon) are built into the Windows exe only: here they are missing, and loading one finds
+// nothing, as a missing resource does on the platform.
 char builtinIcon;
 char builtinCursor;
 

@@ -148,6 +148,33 @@ TEST_F(PcxFiles, PaletteComesFromTheEndWhateverTheHeaderSays) {
   }
 }
 
+TEST_F(PcxFiles, ReadsFilesPastTwoAndFourGibibytes) {
+  // The image's stream, then a sparse gap of zeros, then a palette of its own at the very end:
+  // sizes a 32-bit offset cannot hold, or holds only as a wrong, smaller one.
+  constexpr std::int32_t count = 120000;
+  Bytes stream(150000);
+  FillRandom(stream, 2);
+  Bytes expected;
+  ASSERT_EQ(PlainDecodePcx(stream, count, expected), count);
+  Bytes endPalette(kPcxPaletteBytes);
+  FillRandom(endPalette, 3);
+  constexpr std::uintmax_t kGiB = std::uintmax_t{1} << 30;
+  for (const std::uintmax_t size : {3 * kGiB, 4 * kGiB + 1000, 5 * kGiB}) {
+    SCOPED_TRACE(size);
+    const std::string name = Write(PcxFileAround(stream, 0xEE));
+    fs::resize_file(name, size - kPcxPaletteBytes);
+    std::ofstream(name, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(endPalette.data()), kPcxPaletteBytes);
+    ASSERT_EQ(fs::file_size(name), size);
+    Bytes pixels(count);
+    Bytes palette(kPcxPaletteBytes);
+    ASSERT_EQ(LoadPcxImage(name.c_str(), pixels.data(), palette.data(), count), PcxResult::Ok);
+    EXPECT_TRUE(pixels == expected);
+    EXPECT_TRUE(palette == endPalette);
+    fs::remove(name);
+  }
+}
+
 TEST_F(PcxFiles, ReportsFilesItCannotRead) {
   const struct {
     const char* name;

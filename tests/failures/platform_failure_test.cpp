@@ -19,6 +19,7 @@
 #include "shell/app_window.h"
 #include "shell/display.h"
 #include "shell_fixture.h"
+#include "start_failure_box.h"
 
 namespace {
 
@@ -122,10 +123,10 @@ TEST_P(PlatformFailureTest, EndsCleanlyDoingWhatTheFailureAllows) {
     EXPECT_EQ(boxes[0].text, row.message);
     EXPECT_EQ(boxes[0].caption, "DirectX ERROR");
     EXPECT_EQ(boxes[0].owner, AppWindow());
-    EXPECT_EQ(scripted::CallsNamed("MessageBoxA").front().args[3],
-              static_cast<std::intptr_t>(MB_OK));
-    // Released, then the window destroyed, whose destroy handling posts its quit message; the
-    // failure's exit code stands, and nothing of the start after the display was done.
+    ExpectBoxOverTheDesktop(AppWindow());
+    // Released and the window hidden before the box, then the window destroyed, whose destroy
+    // handling posts its quit message; the failure's exit code stands, and nothing of the start
+    // after the display was done.
     EXPECT_EQ(scripted::CountCalls("DestroyWindow"), 1);
     EXPECT_EQ(scripted::CountCalls("PostQuitMessage"), 1);
     EXPECT_EQ(scripted::CountCalls("LocalAlloc"), 0);

@@ -7,6 +7,7 @@
 #include "common/shared_layer.h"
 #include "shell/app_window.h"
 #include "shell/display.h"
+#include "shell/resource_ids.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -54,9 +55,11 @@ TEST_F(StartupTest, EachCallIsGivenWhatTheProgramReliesOn) {
   ASSERT_EQ(RunProgram(), 0);
   const HWND window = AppWindow();
   const HINSTANCE instance = GetModuleHandleA(nullptr);
-  EXPECT_THAT(ArgsOf("LoadIconA"), ElementsAre(Address(instance), Address(IDI_APPLICATION)));
+  // The program's own icon, from its resources; the stand-in has none, so the class gets none.
+  EXPECT_THAT(ArgsOf("LoadIconA"),
+              ElementsAre(Address(instance), Address(MAKEINTRESOURCEA(IDI_QUILLMERE))));
   EXPECT_THAT(ArgsOf("LoadCursorA"), ElementsAre(0, Address(IDC_ARROW)));
-  const auto icon = LoadIconA(instance, IDI_APPLICATION);
+  const auto icon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_QUILLMERE));
   const auto arrow = LoadCursorA(nullptr, IDC_ARROW);
   const auto registered = scripted::CallsNamed("RegisterClassA").front();
   EXPECT_THAT(registered.args,

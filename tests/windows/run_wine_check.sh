@@ -6,6 +6,8 @@
 #                  frames quillmere-capture computes, moving on; the window is titled
 #                  "Quillmere"; Esc ends it with exit code 0 within 2 s.
 #   whole-ramp     the same with images whose frames use all 256 entries, 0 and 255 included.
+#   large-image    the same with a BUMPMAP.PCX of 3 GiB (the program's image, a sparse gap of
+#                  zeros, the palette at the end), which quillmere-capture reads here on Linux.
 #   lost-and-back  the same, after another program has taken the front and quillmere.exe has
 #                  been brought back: the pages lost meanwhile come back and the frames go on.
 #   setup-failure  a 1280 x 1024 screen, whose mode Wine cannot change: a box captioned
@@ -13,9 +15,14 @@
 #                  XXXXXXXX"; once it is closed the exit code is 1.
 #   missing-image  no BUMPMAP.PCX: a box names the file; once it is closed the exit code is 1.
 #   cut-image      BUMPMAP.PCX cut short: the same.
-# Each box must be seen on the screen, not hidden under the display.
+# Each box must be readable on the screen: a screenshot holds the dialog's face colour (the
+# prefix's own) and, read back by OCR, the text Wine's message box trace says it was given.
+#
+# PREFIX_KIND is `project` (the project's own prefix, the default) or `default` (Wine's as it
+# comes); WINDOW_MANAGER is `none` (the default) or `openbox`.
 #
 # Usage: run_wine_check.sh CHECK EXE_DIR WINE_PREFIX CAPTURE FRAME_MATCH WHOLE_RAMP_IMAGES
+#                          [PREFIX_KIND [WINDOW_MANAGER]]
 set -euo pipefail
 
 check=$1
@@ -24,14 +31,18 @@ prefix=$3
 capture=$4
 frame_match=$5
 whole_ramp_images=$6
+prefix_kind=${7:-project}
+window_manager=${8:-none}
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/wine_prefix.sh"
 source "$here/../../scripts/virtual_screen.sh"
 
 # Wine's own processes outlive the program; they go before the screen they were started on.
+openbox_pid=""
 end_wine() {
   [[ -n "${WINEPREFIX:-}" ]] && wineserver -k 2>/dev/null || true
+  [[ -n "$openbox_pid" ]] && kill "$openbox_pid" 2>/dev/null || true
 }
 trap 'end_wine; end_virtual_screen' EXIT
 
@@ -44,13 +55,23 @@ fail() {
   exit 1
 }
 
-make_wine_prefix "$prefix" || fail "no Wine prefix"
+make_wine_prefix "$prefix" "$prefix_kind" || fail "no Wine prefix"
 use_wine_prefix "$prefix"
 end_wine
 
 screen=640x480x24
 [[ "$check" == setup-failure ]] && screen=1280x1024x24
 start_virtual_screen "$screen" || fail "no virtual screen"
+if [[ "$window_manager" == openbox ]]; then
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  openbox_pid=$!
+  # It manages the windows mapped once it has set the work area.
+  for _ in $(seq 100); do
+    xprop -root _NET_WORKAREA 2>/dev/null | grep -q = && break
+    sleep 0.2
+  done
+  xprop -root _NET_WORKAREA 2>/dev/null | grep -q = || fail "openbox did not start"
+fi
 
 mkdir "$work/run"
 cp "$exe_dir/quillmere.exe" "$work/run/"
@@ -60,6 +81,14 @@ case $check in
   cut-image)
     cp "$exe_dir/bump.pcx" "$work/run/"
     head -c 1000 "$exe_dir/BUMPMAP.PCX" >"$work/run/BUMPMAP.PCX"
+    ;;
+  large-image)
+    # Sizes past 2 GiB do not fit the C library's long on 64-bit Windows.
+    cp "$exe_dir/bump.pcx" "$work/run/"
+    light="$work/run/BUMPMAP.PCX"
+    head -c -768 "$exe_dir/BUMPMAP.PCX" >"$light"
+    truncate -s $((3 * 1024 * 1024 * 1024 - 768)) "$light"
+    tail -c 768 "$exe_dir/BUMPMAP.PCX" >>"$light"
     ;;
   *) cp "$exe_dir/bump.pcx" "$exe_dir/BUMPMAP.PCX" "$work/run/" ;;
 esac
@@ -116,21 +145,66 @@ shows_frames() {
   return 1
 }
 shoot() { xwd -root -silent | convert xwd:- "rgb:$1"; }
-# At least 1% of the screen is not black: a box hidden under the display would leave it black.
-screen_not_black() {
-  local share
-  share=$(xwd -root -silent | convert xwd:- -fill white +opaque black -format '%[fx:mean]' info:) ||
-    return 1
-  awk -v share="$share" 'BEGIN { exit !(share > 0.01) }'
+# The dialog's face colour in the prefix's own colour scheme, as "R G B".
+dialog_face_colour() {
+  awk '/^\[/ { colours = index($0, "[Control Panel\\\\Colors] ") == 1 }
+       colours && /^"ButtonFace"=/ { split($0, part, "\""); print part[4]; exit }' \
+    "$WINEPREFIX/user.reg"
 }
 
-# The box is to be seen on the screen and holds the program until Return closes it; then the
-# program ends within 5 s with exit code 1.
+# box_readable TEXT: one screenshot shows the box: its face colour over at least 1% of the
+# screen, and TEXT in the words OCR reads there.
+box_readable() {
+  local text=$1 face share
+  face=$(dialog_face_colour)
+  [[ -n "$face" ]] || fail "no dialog face colour in $WINEPREFIX/user.reg"
+  xwd -root -silent | convert xwd:- "$work/box.png" || return 1
+  share=$(convert "$work/box.png" -fill black +opaque "rgb(${face// /,})" -fill white \
+    -opaque "rgb(${face// /,})" -format '%[fx:mean]' info:) || return 1
+  awk -v share="$share" 'BEGIN { exit !(share > 0.01) }' || {
+    echo "the dialog's face colour ($face) covers $share of the screen" >"$work/box-verdict"
+    return 1
+  }
+  # The black around the box cut off, four times as large, pixels kept square, read as a block
+  # of text.
+  convert "$work/box.png" -trim +repage -filter point -resize 400% -colorspace gray \
+    "$work/box-large.png" &&
+    tesseract "$work/box-large.png" "$work/box-read" --psm 6 >/dev/null 2>&1 || return 1
+  words_found "$text" "$(cat "$work/box-read.txt")" || {
+    echo "the screen reads \"$(tr '\n' ' ' <"$work/box-read.txt")\"" >"$work/box-verdict"
+    return 1
+  }
+}
+
+# words_found WANTED SEEN: at least four in five of WANTED's words are among SEEN's. Words are
+# letters only, case aside: OCR of the small dialog font mistakes digits (8 for B, 0 for O) and
+# punctuation, and now and then a letter ("cocle").
+words_found() {
+  local -a wanted
+  read -ra wanted <<<"$(words_of "$1")"
+  local seen=" $(words_of "$2") " found=0 word
+  for word in "${wanted[@]}"; do
+    [[ "$seen" == *" $word "* ]] && found=$((found + 1))
+  done
+  ((${#wanted[@]} > 0 && found * 5 >= ${#wanted[@]} * 4))
+}
+words_of() { tr -c '[:alpha:]' ' ' <<<"$1" | tr '[:upper:]' '[:lower:]' | tr -s ' '; }
+
+# box_seen_and_closed TEXT: the box, which was given TEXT, is readable on the screen within 10 s
+# and holds the program until Return closes it; then the program ends within 5 s with exit
+# code 1.
 box_seen_and_closed() {
-  waits_for 5 screen_not_black || fail "the box is not to be seen: the screen is black"
+  waits_for 10 box_readable "$1" ||
+    fail "the box is not readable on the screen: $(cat "$work/box-verdict" 2>/dev/null)"
   kill -0 "$program_pid" 2>/dev/null || fail "quillmere.exe ended with the box still open"
   xdotool key Return
   ends_with 1 5
+}
+
+# The text the box was given, from Wine's trace, with the line breaks the trace writes as \n.
+box_text() {
+  sed -n 's/.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' "$work/stderr" | head -n 1 |
+    sed 's/\\n/ /g'
 }
 
 # The program's window covers the whole 640 x 480 screen.
@@ -140,7 +214,7 @@ window_minimised() {
 }
 
 case $check in
-  picture | whole-ramp | lost-and-back)
+  picture | whole-ramp | large-image | lost-and-back)
     waits_for 30 window_titled Quillmere || fail "no window titled \"Quillmere\" within 30 s"
     options=""
     [[ "$check" == whole-ramp ]] && options=--whole-ramp
@@ -168,15 +242,15 @@ case $check in
       fail "no box captioned \"DirectX ERROR\" within 30 s"
     waits_for 5 box_says 'DirectDraw initialization failed with error code [0-9A-F]\{8\}\\n"' ||
       fail "the box does not say \"DirectDraw initialization failed with error code XXXXXXXX\""
-    box_seen_and_closed
+    box_seen_and_closed "$(box_text)"
     echo "PASS: $(grep -o 'DirectDraw initialization failed[^"]*' "$work/stderr") in a box" \
-      "captioned \"DirectX ERROR\"; exit code 1 once it is closed"
+      "captioned \"DirectX ERROR\", readable on the screen; exit code 1 once it is closed"
     ;;
   missing-image | cut-image)
     waits_for 30 box_says 'Cannot read BUMPMAP.PCX' || fail "no box naming BUMPMAP.PCX within 30 s"
-    box_seen_and_closed
-    echo "PASS: $(grep -o 'Cannot read BUMPMAP.PCX[^"]*' "$work/stderr") in a box;" \
-      "exit code 1 once it is closed"
+    box_seen_and_closed "$(box_text)"
+    echo "PASS: $(grep -o 'Cannot read BUMPMAP.PCX[^"]*' "$work/stderr") in a box, readable" \
+      "on the screen; exit code 1 once it is closed"
     ;;
   *)
     echo "unknown check $check" >&2

@@ -3,11 +3,13 @@
 # use_wine_prefix PREFIX: points Wine at PREFIX (64-bit), keeps its output to the message box
 # trace, and never lets it offer to download Mono or Gecko.
 #
-# make_wine_prefix PREFIX: makes PREFIX once and reuses it after that: a machine with no GPU
-# (the gdi renderer, which costs a few percent of a core where the default one costs a whole
-# core) and no window manager (unmanaged windows, which spares a 2 s stall at exit and keeps the
-# timer at 50 a second). Made under a lock, so runs side by side make it only once. Returns 1,
-# with Wine's words on standard error, when it cannot be made.
+# make_wine_prefix PREFIX [KIND]: makes PREFIX once and reuses it after that. KIND `project`
+# (the default) is the project's own, for a machine with no GPU (the gdi renderer, which costs a
+# few percent of a core where the default one costs a whole core) and no window manager
+# (unmanaged windows, which spares a 2 s stall at exit and keeps the timer at 50 a second);
+# `default` is the prefix a user gets from Wine as it comes, Mono and Gecko declined and nothing
+# else changed. Made under a lock, so runs side by side make it only once. Returns 1, with
+# Wine's words on standard error, when it cannot be made.
 
 use_wine_prefix() {
   export WINEPREFIX=$1
@@ -17,7 +19,7 @@ use_wine_prefix() {
 }
 
 make_wine_prefix() {
-  local prefix=$1
+  local prefix=$1 kind=${2:-project}
   local ready="$prefix/.quillmere-ready"
   mkdir -p "$(dirname "$prefix")"
   (
@@ -26,9 +28,16 @@ make_wine_prefix() {
     rm -rf "$prefix"
     use_wine_prefix "$prefix"
     local log="$prefix.log"
-    local settings
-    settings=$(mktemp --suffix=.reg)
-    cat >"$settings" <<'REG'
+    # No display: nothing Wine does here may open a window and wait on it.
+    if ! (env -u DISPLAY -u WAYLAND_DISPLAY wineboot --init && wineserver --wait) >"$log" 2>&1; then
+      echo "the Wine prefix $prefix could not be made:" >&2
+      cat "$log" >&2
+      exit 1
+    fi
+    if [[ "$kind" == project ]]; then
+      local settings
+      settings=$(mktemp --suffix=.reg)
+      cat >"$settings" <<'REG'
 REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\Direct3D]
@@ -37,20 +46,19 @@ REGEDIT4
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"="N"
 REG
-    # No display: nothing Wine does here may open a window and wait on it.
-    if ! (env -u DISPLAY -u WAYLAND_DISPLAY wineboot --init && wineserver --wait &&
-          env -u DISPLAY -u WAYLAND_DISPLAY wine regedit /S "$settings" &&
-          wineserver --wait) >"$log" 2>&1; then
+      if ! (env -u DISPLAY -u WAYLAND_DISPLAY wine regedit /S "$settings" &&
+            wineserver --wait) >>"$log" 2>&1; then
+        rm -f "$settings"
+        echo "the Wine prefix $prefix could not take the project's settings:" >&2
+        cat "$log" >&2
+        exit 1
+      fi
       rm -f "$settings"
-      echo "the Wine prefix $prefix could not be made:" >&2
-      cat "$log" >&2
-      exit 1
+      grep -q '"renderer"="gdi"' "$prefix/user.reg" || {
+        echo "the Wine prefix $prefix has not taken the registry settings" >&2
+        exit 1
+      }
     fi
-    rm -f "$settings"
-    grep -q '"renderer"="gdi"' "$prefix/user.reg" || {
-      echo "the Wine prefix $prefix has not taken the registry settings" >&2
-      exit 1
-    }
     touch "$ready"
   ) 9>"$prefix.lock"
 }
