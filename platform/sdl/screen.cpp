@@ -18,9 +18,9 @@
 #include <span>
 #include <string>
 
+#include "common/desktop_input.h"
 #include "common/shared_layer.h"
 #include "sdl/page_scaler.h"
-#include "sdl/screen_events.h"
 #include "sdl/video_driver.h"
 #include "sdl/x11_guard.h"
 #include "sdl/x11_picture.h"
@@ -30,7 +30,6 @@ namespace standin::sdl {
 namespace {
 
 struct Screen {
-  HWND owner = nullptr;
   SDL_Window* window = nullptr;
   SDL_Surface* surface = nullptr;  // the window's, as last seen; SDL owns it
   // The renderer path, where the window has no pixels to draw on: both null on the other.
@@ -370,7 +369,6 @@ bool OpenScreen(HWND owner) {
     return false;
   }
   WatchScreenWindow(screen.window);
-  screen.owner = owner;
   screen.page = nullptr;
   screen.repaintAll = true;
   const char* stats = std::getenv("QUILLMERE_STATS");
@@ -385,7 +383,10 @@ bool OpenScreen(HWND owner) {
   ApplyPointer();
   SDL_RaiseWindow(screen.window);
   Present();
-  ScreenOpened();
+  // In front of everything, with the focus: the program is the active application, and it says
+  // which pointer shows over the screen.
+  ScreenActivated();
+  PointerOverScreen();
   return true;
 }
 
@@ -393,7 +394,6 @@ void CloseScreen() {
   if (screen.window == nullptr) {
     return;
   }
-  ScreenClosing();
   if (screen.stats) {
     const double seconds = static_cast<double>(screen.lastFrameMs - screen.firstFrameMs) / 1000.0;
     std::fprintf(stderr, "standin: %ld frames shown in %.3f s: %.2f frames a second\n",
@@ -409,12 +409,7 @@ void CloseScreen() {
   SDL_DestroyWindow(screen.window);
   screen.window = nullptr;
   screen.surface = nullptr;
-  screen.owner = nullptr;
   screen.page = nullptr;
-}
-
-HWND ScreenOwner() {
-  return screen.owner;
 }
 
 SDL_Window* ScreenWindow() {

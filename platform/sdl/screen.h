@@ -17,8 +17,6 @@ namespace standin::sdl {
 bool OpenScreen(HWND owner);
 // Closes the window and gives the desktop back; nothing if none is open.
 void CloseScreen();
-// The window the screen belongs to, or null while none is open.
-HWND ScreenOwner();
 // The SDL window of the screen, or null while none is open.
 SDL_Window* ScreenWindow();
 

@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "common/backend.h"
-#include "common/shared_layer.h"
+#include "common/desktop_input.h"
 #include "sdl/message_box.h"
 #include "sdl/page_scaler.h"
 #include "sdl/screen.h"
@@ -44,7 +44,7 @@ void SleepUntil(std::uint64_t deadlineUs) {
 bool TranslatePending() {
   bool posted = false;
   SDL_Event event;
-  while (RoomForInput() && SDL_PollEvent(&event) != 0) {
+  while (InputWanted() && SDL_PollEvent(&event) != 0) {
     posted = TranslateEvent(event) || posted;
   }
   return posted;
@@ -108,12 +108,8 @@ void ShowPage(const std::uint8_t* pixels, int pitch) {
   sdl::ShowPage(pixels);
 }
 
-std::uint32_t PageLosses() {
-  return sdl::PagesLostCount();
-}
-
-bool CanRestorePages() {
-  return sdl::ScreenInFront();
+void BeforeWinMain() {
+  sdl::RunMessageBoxHelperIfAsked();
 }
 
 std::uint64_t NowUs() {
@@ -133,7 +129,7 @@ void WaitUntil(std::uint64_t deadlineUs) {
   // be taken first) or the deadline has passed; otherwise `now` is the time it goes on from.
   std::uint64_t now = 0;
   const auto waitIsOver = [&] {
-    if (sdl::TranslatePending() || !RoomForInput()) {
+    if (sdl::TranslatePending() || !InputWanted()) {
       return true;
     }
     now = sdl::MonotonicUs();
