@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sdl/x11_guard.h"
+#include "sdl/x11/x11_desktop.h"
 
 namespace standin::sdl {
 

@@ -1,5 +1,6 @@
 // The full-screen window that shows the 640 x 480 x 8 display mode on the desktop, one for the
-// process: opened when the display mode is set, closed when the DirectDraw object goes.
+// process: opened when the display mode is set, with the way of showing pages on it chosen
+// then, and closed when the DirectDraw object goes.
 #pragma once
 
 #include <ddraw.h>

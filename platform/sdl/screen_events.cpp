@@ -6,7 +6,7 @@
 #include "common/desktop_input.h"
 #include "sdl/key_map.h"
 #include "sdl/screen.h"
-#include "sdl/x11_guard.h"
+#include "sdl/x11/x11_desktop.h"
 
 namespace standin::sdl {
 

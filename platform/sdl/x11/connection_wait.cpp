@@ -1,47 +1,23 @@
 // The X connection's socket, waited on with ppoll(): the kernel wakes the program for the
 // server's first byte or at the deadline, to the microsecond.
-#include "sdl/x11_wait.h"
-
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <ctime>
 
+#include "sdl/x11/x11_desktop.h"
+#include "sdl/x11/x11_internal.h"
+
 namespace standin::sdl {
 
-namespace {
-
-// The connection of the window asked about last, known by SDL's id for it, which no later window
-// takes: SDL_GetWindowWMInfo takes a lock and copies a record, not worth doing on every wait.
-Uint32 knownWindow = 0;
-Display* knownDisplay = nullptr;
-
-Display* DisplayOf(SDL_Window* window) {
-  const Uint32 id = window != nullptr ? SDL_GetWindowID(window) : 0;
-  if (id != knownWindow || id == 0) {
-    knownWindow = id;
-    knownDisplay = nullptr;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
-        info.subsystem == SDL_SYSWM_X11) {
-      knownDisplay = info.info.x11.display;
-    }
-  }
-  return knownDisplay;
-}
-
-}  // namespace
-
 bool CanWaitForX(SDL_Window* window) {
-  return DisplayOf(window) != nullptr;
+  return XWindowOf(window).display != nullptr;
 }
 
 void WaitForX(SDL_Window* window, std::uint64_t deadlineUs, std::uint64_t nowUs) {
-  Display* display = DisplayOf(window);
+  Display* display = XWindowOf(window).display;
   if (display == nullptr || nowUs >= deadlineUs) {
     return;
   }
