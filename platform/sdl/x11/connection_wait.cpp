@@ -12,12 +12,30 @@
 
 namespace standin::sdl {
 
+namespace {
+
+// The connection of the window asked about last, known by SDL's id for it, which no later window
+// takes: SDL_GetWindowWMInfo takes a lock and copies a record, not worth doing on every wait.
+Uint32 knownWindow = 0;
+Display* knownDisplay = nullptr;
+
+Display* DisplayOf(SDL_Window* window) {
+  const Uint32 id = window != nullptr ? SDL_GetWindowID(window) : 0;
+  if (id != knownWindow || id == 0) {
+    knownWindow = id;
+    knownDisplay = XWindowOf(window).display;
+  }
+  return knownDisplay;
+}
+
+}  // namespace
+
 bool CanWaitForX(SDL_Window* window) {
-  return XWindowOf(window).display != nullptr;
+  return DisplayOf(window) != nullptr;
 }
 
 void WaitForX(SDL_Window* window, std::uint64_t deadlineUs, std::uint64_t nowUs) {
-  Display* display = XWindowOf(window).display;
+  Display* display = DisplayOf(window);
   if (display == nullptr || nowUs >= deadlineUs) {
     return;
   }

@@ -14,9 +14,8 @@ struct XWindowRef {
   Display* display = nullptr;  // null: not an X11 window
   Window window = 0;
 };
-// The X display and window behind `window` (null: none). The answer for the window asked about
-// last is kept, known by SDL's id for it, which no later window takes: SDL_GetWindowWMInfo
-// takes a lock and copies a record, not worth doing on every wait.
+// The X display and window behind `window` (null: none), asked of SDL afresh: SDL makes the X
+// window anew when a renderer needs another visual.
 XWindowRef XWindowOf(SDL_Window* window);
 
 // The screen window being watched, as the watch and the error handler share it.

@@ -8,26 +8,14 @@
 
 namespace standin::sdl {
 
-namespace {
-
-Uint32 knownWindow = 0;
-XWindowRef known;
-
-}  // namespace
-
 XWindowRef XWindowOf(SDL_Window* window) {
-  const Uint32 id = window != nullptr ? SDL_GetWindowID(window) : 0;
-  if (id != knownWindow || id == 0) {
-    knownWindow = id;
-    known = XWindowRef{};
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
-        info.subsystem == SDL_SYSWM_X11) {
-      known = XWindowRef{info.info.x11.display, info.info.x11.window};
-    }
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+      info.subsystem != SDL_SYSWM_X11) {
+    return {};
   }
-  return known;
+  return {info.info.x11.display, info.info.x11.window};
 }
 
 int XScreenDepth(SDL_Window* window) {
