@@ -29,7 +29,7 @@ struct Screen {
   ScreenColours colours;
   const std::uint8_t* page = nullptr;  // the page on screen
   bool repaintAll = true;              // bars and picture both need showing
-  bool pointerShown = true;            // until the program says otherwise (WM_SETCURSOR)
+  bool pointerShown = true;            // until the program, asked, says otherwise
   // QUILLMERE_STATS=1: pages shown, reported when the screen closes.
   bool stats = false;
   long framesShown = 0;

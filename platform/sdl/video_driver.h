@@ -10,8 +10,8 @@ namespace standin::sdl {
 // Starts SDL's video the first time it is asked; true once it runs. SDL_VIDEODRIVER, when set,
 // decides; otherwise X11 is tried when DISPLAY is set and Wayland when WAYLAND_DISPLAY is, each
 // again for a moment while its server refuses, and nothing else. The answer is kept: later calls
-// return it at once. SDL takes the name the desktop knows the program's windows by (X11's
-// WM_CLASS, Wayland's app id) as its video starts: the window class registered last, unless
+// return it at once. SDL takes the name the desktop knows the program's windows by (X11's class
+// hint, Wayland's app id) as its video starts: the window class registered last, unless
 // SDL_VIDEO_X11_WMCLASS is set.
 bool StartVideo();
 
