@@ -56,10 +56,7 @@ class DesktopInputTest : public ::testing::Test {
                               nullptr);
     // The screen opens with the display mode: from then on the desktop's input reaches the
     // window it was opened for.
-    ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw_, nullptr), DD_OK);
-    ASSERT_EQ(directDraw_->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-    ASSERT_EQ(directDraw_->SetDisplayMode(640, 480, 8), DD_OK);
-    ASSERT_EQ(CreateFlippingChain(directDraw_, &primary_, &back_), DD_OK);
+    ASSERT_EQ(display_.Open(window_), DD_OK);
   }
 
   // The desktop does `events` now; returns what the window received for them, sent or posted,
@@ -87,20 +84,8 @@ class DesktopInputTest : public ::testing::Test {
     return taken;
   }
 
-  HRESULT LockBack() {
-    DDSURFACEDESC page{};
-    page.dwSize = sizeof(page);
-    const HRESULT result = back_->Lock(nullptr, &page, 0, nullptr);
-    if (result == DD_OK) {
-      back_->Unlock(nullptr);
-    }
-    return result;
-  }
-
   HWND window_ = nullptr;
-  LPDIRECTDRAW directDraw_ = nullptr;
-  LPDIRECTDRAWSURFACE primary_ = nullptr;
-  LPDIRECTDRAWSURFACE back_ = nullptr;
+  ProgramDisplay display_;
 };
 
 struct InputCase {
@@ -159,15 +144,15 @@ TEST_F(DesktopInputTest, ThePointerMovingAsksTheWindowAtOnceWhichPointerShows) {
 TEST_F(DesktopInputTest, DeactivationLosesThePagesUntilTheScreenIsActivatedAgain) {
   Deliver({{Kind::kActivated}});
   EXPECT_TRUE(standin::ProgramActive());
-  ASSERT_EQ(LockBack(), DD_OK);
+  ASSERT_EQ(display_.LockBack(), DD_OK);
   EXPECT_EQ(Deliver({{Kind::kDeactivated}}), (std::vector<Received>{{WM_ACTIVATEAPP, 0, 0}}));
   EXPECT_FALSE(standin::ProgramActive());
-  EXPECT_EQ(LockBack(), DDERR_SURFACELOST);
-  EXPECT_EQ(primary_->Restore(), DDERR_WRONGMODE);
+  EXPECT_EQ(display_.LockBack(), DDERR_SURFACELOST);
+  EXPECT_EQ(display_.primary->Restore(), DDERR_WRONGMODE);
   Deliver({{Kind::kActivated}});
-  EXPECT_EQ(LockBack(), DDERR_SURFACELOST) << "lost until restored";
-  EXPECT_EQ(primary_->Restore(), DD_OK);
-  EXPECT_EQ(LockBack(), DD_OK);
+  EXPECT_EQ(display_.LockBack(), DDERR_SURFACELOST) << "lost until restored";
+  EXPECT_EQ(display_.primary->Restore(), DD_OK);
+  EXPECT_EQ(display_.LockBack(), DD_OK);
 }
 
 TEST_F(DesktopInputTest, PagesLostInFrontComeBackAtOnceWithNoMessage) {
@@ -175,9 +160,9 @@ TEST_F(DesktopInputTest, PagesLostInFrontComeBackAtOnceWithNoMessage) {
   scripted::ScheduleSurfaceLoss(scripted::NowUs());
   EXPECT_TRUE(Deliver({}).empty());
   EXPECT_TRUE(standin::ProgramActive());
-  EXPECT_EQ(LockBack(), DDERR_SURFACELOST);
-  EXPECT_EQ(primary_->Restore(), DD_OK);
-  EXPECT_EQ(LockBack(), DD_OK);
+  EXPECT_EQ(display_.LockBack(), DDERR_SURFACELOST);
+  EXPECT_EQ(display_.primary->Restore(), DD_OK);
+  EXPECT_EQ(display_.LockBack(), DD_OK);
 }
 
 TEST_F(DesktopInputTest, InputWaitsWhileTheQueueHasNoRoomAndTheProgramsOwnPostsStillFit) {
@@ -198,9 +183,7 @@ TEST_F(DesktopInputTest, InputWaitsWhileTheQueueHasNoRoomAndTheProgramsOwnPostsS
 }
 
 TEST_F(DesktopInputTest, NothingReachesTheProgramOnceTheScreenHasClosed) {
-  primary_->Release();
-  directDraw_->Release();
-  directDraw_ = nullptr;
+  display_.Release();
   EXPECT_TRUE(
       Deliver(
           {{Kind::kActivated}, {Kind::kKeyDown, VK_ESCAPE}, {Kind::kClosed}, {Kind::kPointerMoved}})
