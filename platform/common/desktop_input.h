@@ -1,8 +1,9 @@
 // The seam's upward half: what a backend tells the shared layer of its desktop, in the
 // desktop's own terms. The shared layer alone turns it into the program's messages: it builds
-// them, tells the program of a change of activation once, counts the pages lost and answers
-// whether lost pages can be had back. Each call reaches the window the screen was opened for
-// and does nothing while no screen is open. Single-threaded: called on the program's one thread.
+// them, tells the program of a change of activation once (and one still waiting in the queue
+// gives way to a newer one), counts the pages lost and answers whether lost pages can be had
+// back. Each call reaches the window the screen was opened for and does nothing while no screen
+// is open. Single-threaded: called on the program's one thread.
 #pragma once
 
 #include <windows.h>

@@ -100,9 +100,9 @@ struct DesktopEvent {
   bool repeat = false;
 };
 
-// Delivers `message` to the program's window (the one created last and still alive) through
-// PostMessageA once the virtual clock reaches `atUs`, as it stands: the program's own posts, or
-// another program's. The desktop's input goes through ScheduleDesktopEvent instead.
+// Posts `message` as it stands to the program's window (the one created last and still alive)
+// once the virtual clock reaches `atUs`, as another program would post it; only while the queue
+// takes input. Input from the desktop itself goes through ScheduleDesktopEvent instead.
 void ScheduleMessage(std::uint64_t atUs, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // Tells `event` to the shared layer once the virtual clock reaches `atUs`: as from a desktop,
 // only while the shared layer wants input (InputWanted), the rest waiting its turn.
