@@ -112,24 +112,21 @@ constexpr LPARAM kReleased = LPARAM{1} << 31;
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, InputCallTest,
-    ::testing::Values(
-        InputCase{"KeyDownAndUp",
-                  {{Kind::kKeyDown, VK_ESCAPE, 0x01}, {Kind::kKeyUp, VK_ESCAPE, 0x01}},
-                  {{WM_KEYDOWN, VK_ESCAPE, 1 | kScan1},
-                   {WM_KEYUP, VK_ESCAPE, 1 | kScan1 | kWasDown | kReleased}}},
-        InputCase{"KeyRepeatedWithoutScanCode",
-                  {{Kind::kKeyDown, VK_SPACE, 0, true}},
-                  {{WM_KEYDOWN, VK_SPACE, 1 | kWasDown}}},
-        InputCase{"KeyWithoutACode", {{Kind::kKeyDown}, {Kind::kKeyUp}}, {}},
-        // Only a change of activation is told, once.
-        InputCase{
-            "ActivatedTwice", {{Kind::kActivated}, {Kind::kActivated}}, {{WM_ACTIVATEAPP, 1, 0}}},
-        InputCase{"DeactivatedNeverActive", {{Kind::kDeactivated}}, {}},
-        // The activation still waiting gives way to the newer one.
-        InputCase{"ActivatedThenDeactivated",
-                  {{Kind::kActivated}, {Kind::kDeactivated}},
-                  {{WM_ACTIVATEAPP, 0, 0}}},
-        InputCase{"Closed", {{Kind::kClosed}}, {{WM_CLOSE, 0, 0}}}),
+    ::testing::Values(InputCase{"KeyDownAndUp",
+                                {{Kind::kKeyDown, VK_ESCAPE, 0x01},
+                                 {Kind::kKeyUp, VK_ESCAPE, 0x01}},
+                                {{WM_KEYDOWN, VK_ESCAPE, 1 | kScan1},
+                                 {WM_KEYUP, VK_ESCAPE, 1 | kScan1 | kWasDown | kReleased}}},
+                      InputCase{"KeyRepeatedWithoutScanCode",
+                                {{Kind::kKeyDown, VK_SPACE, 0, true}},
+                                {{WM_KEYDOWN, VK_SPACE, 1 | kWasDown}}},
+                      InputCase{"KeyWithoutACode", {{Kind::kKeyDown}, {Kind::kKeyUp}}, {}},
+                      InputCase{"DeactivatedNeverActive", {{Kind::kDeactivated}}, {}},
+                      // The activation still waiting gives way to the newer one.
+                      InputCase{"ActivatedThenDeactivated",
+                                {{Kind::kActivated}, {Kind::kDeactivated}},
+                                {{WM_ACTIVATEAPP, 0, 0}}},
+                      InputCase{"Closed", {{Kind::kClosed}}, {{WM_CLOSE, 0, 0}}}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.what); });
 
 TEST_F(DesktopInputTest, ThePointerMovingAsksTheWindowAtOnceWhichPointerShows) {
@@ -139,6 +136,16 @@ TEST_F(DesktopInputTest, ThePointerMovingAsksTheWindowAtOnceWhichPointerShows) {
   // code and WM_MOUSEMOVE.
   EXPECT_EQ(received,
             (std::vector<Received>{{WM_SETCURSOR, reinterpret_cast<WPARAM>(window_), 0x02000001}}));
+}
+
+TEST_F(DesktopInputTest, OnlyAChangeOfActivationIsTold) {
+  const std::vector<Received> active{{WM_ACTIVATEAPP, 1, 0}};
+  const std::vector<Received> inactive{{WM_ACTIVATEAPP, 0, 0}};
+  EXPECT_EQ(Deliver({{Kind::kActivated}}), active);
+  EXPECT_TRUE(Deliver({{Kind::kActivated}}).empty());
+  EXPECT_EQ(Deliver({{Kind::kDeactivated}}), inactive);
+  EXPECT_TRUE(Deliver({{Kind::kDeactivated}}).empty());
+  EXPECT_EQ(Deliver({{Kind::kActivated}}), active);
 }
 
 TEST_F(DesktopInputTest, DeactivationLosesThePagesUntilTheScreenIsActivatedAgain) {
