@@ -1,9 +1,12 @@
 // The seam under the stand-in: what a backend (SDL2, the browser, the scripted double) gives the
-// shared layer, which implements every Windows and DirectDraw call once on top of it. A backend
-// defines each of these functions exactly once and speaks neither Windows' rules nor DirectDraw's;
-// it tells the program of its events with PostMessageA, and common/shared_layer.h offers it the
-// rest (SendToWindow, WindowTitle, NewestClassName). Single-threaded: everything is called on
-// the program's one thread. (Since it was first written: PagePitch added.)
+// shared layer, which implements every Windows and DirectDraw call once on top of it. This is
+// the downward half, which the backend defines, each function exactly once: the desktop's size,
+// a screen for the display mode with its colours and pages, the clock and the wait, the pointer
+// and message boxes. The upward half, which the shared layer defines, is common/desktop_input.h:
+// the backend tells it of keys, activation, the window closed and the pointer, and the shared
+// layer alone makes messages and lost pages of them; common/shared_layer.h answers the little
+// else a backend asks (WindowTitle, NewestClassName). A backend speaks neither Windows' rules nor
+// DirectDraw's. Single-threaded: everything is called on the program's one thread.
 #pragma once
 
 #include <ddraw.h>
@@ -27,8 +30,10 @@ DesktopExtent DesktopSize();
 
 // Bytes from one row of a page to the next that the screen wants, at least kModeWidth.
 int PagePitch();
-// Opens the full-screen screen for a kModeWidth x kModeHeight page, all black, in front; its
-// events become messages for `owner`. False when it cannot (why, on stderr). True if open.
+// Opens the full-screen screen for a kModeWidth x kModeHeight page, all black, in front, for
+// `owner`, which the desktop's input calls (common/desktop_input.h) reach from now on: opened
+// with the focus, the backend tells ScreenActivated. False when it cannot (why, on stderr).
+// True if open.
 bool OpenScreen(HWND owner);
 // Closes the screen and gives the desktop back; nothing if none is open.
 void CloseScreen();
@@ -40,16 +45,15 @@ void SetColours(const PALETTEENTRY* entries);
 // memory stays valid and unchanged until the next ShowPage or CloseScreen, to draw it again.
 void ShowPage(const std::uint8_t* pixels, int pitch);
 
-// How many times the screen's pages were lost (focus lost, minimised) since the process began.
-// The shared layer counts every surface lost from each rise until a Restore succeeds.
-std::uint32_t PageLosses();
-// Whether lost pages can be had back now (the screen is in front again, not minimised).
-bool CanRestorePages();
+// Called by main() before anything else: a process the backend started as a helper of its own
+// (the SDL backend's message box) does its work there and ends. Nothing in any other process.
+void BeforeWinMain();
 
 // Microseconds on the backend's clock: monotonic real time, or a virtual clock.
 std::uint64_t NowUs();
-// Returns once NowUs() >= deadlineUs or once the backend has posted messages (PostMessageA) from
-// its events, whichever is first. deadlineUs is UINT64_MAX when no timer is running.
+// Returns once NowUs() >= deadlineUs, once the desktop's input calls have posted messages, or
+// once the shared layer wants no more input (InputWanted), whichever is first. deadlineUs is
+// UINT64_MAX when no timer is running.
 void WaitUntil(std::uint64_t deadlineUs);
 
 // The pointer over the screen: shown or hidden. Kept while no screen is open.

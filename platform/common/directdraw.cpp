@@ -54,6 +54,23 @@ std::optional<HRESULT> Enter(bool alive, const char* name,
   return std::nullopt;
 }
 
+// Opens the backend's screen for `window`, which the desktop's input reaches from then on;
+// false when it cannot be opened.
+bool OpenScreenFor(HWND window) {
+  InputGoesTo(window);
+  if (OpenScreen(window)) {
+    return true;
+  }
+  InputStops();
+  return false;
+}
+
+// Gives the desktop back: no input reaches the program from the screen once it is closing.
+void CloseTheScreen() {
+  InputStops();
+  CloseScreen();
+}
+
 class Display;
 
 class Palette final : public IDirectDrawPalette {
@@ -392,7 +409,7 @@ ULONG Display::Release() {
     }
   }
   if (screenOpen) {
-    CloseScreen();
+    CloseTheScreen();
     screenOpen = false;
   }
   if (exclusiveOwner == this) {
@@ -436,7 +453,7 @@ HRESULT Display::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) {
       bitsPerPixel != static_cast<DWORD>(kModeBitsPerPixel)) {
     return DDERR_INVALIDMODE;
   }
-  if (!screenOpen && !OpenScreen(window)) {
+  if (!screenOpen && !OpenScreenFor(window)) {
     return DDERR_NODIRECTDRAWHW;
   }
   screenOpen = true;
@@ -523,7 +540,7 @@ void DisplayWindowGone(HWND window) {
       ShowPage(nullptr, 0);
       owner->chain->shown = false;
     }
-    CloseScreen();
+    CloseTheScreen();
     owner->screenOpen = false;
   }
   exclusiveOwner = nullptr;

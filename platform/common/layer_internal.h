@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 namespace standin {
@@ -28,7 +29,18 @@ void DropMessagesFor(HWND window);
 // surfaces stay lost.
 void DisplayWindowGone(HWND window);
 
+// A screen is opening for `owner`: the desktop's input reaches it from now on, and the screen is
+// in front with its pages whole. Called before the backend opens it.
+void InputGoesTo(HWND owner);
+// The screen is closing: the desktop's input reaches no window any more.
+void InputStops();
+// How many times the screen's pages were lost since the layer was reset.
+std::uint32_t PageLosses();
+// Whether lost pages can be had back now: a screen is open and in front again.
+bool CanRestorePages();
+
 // Each file's part of ResetSharedLayer.
+void ResetDesktopInput();
 void ResetWindows();
 void ResetMessageQueue();
 void ResetResources();

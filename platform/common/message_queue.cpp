@@ -9,6 +9,7 @@
 #include <windows.h>
 #include "common/backend.h"
 #include "common/call_hook.h"
+#include "common/desktop_input.h"
 #include "common/layer_internal.h"
 #include "common/shared_layer.h"
 
@@ -99,7 +100,7 @@ void DropMessagesFor(HWND window) {
   DropPostedIf([window](const MSG& message) { return message.hwnd == window; });
 }
 
-bool RoomForInput() {
+bool InputWanted() {
   return postedCount + kKeptForProgram < kQueueCapacity;
 }
 

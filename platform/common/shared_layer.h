@@ -7,8 +7,9 @@
 
 namespace standin {
 
-// Forgets every class, window, timer, queued message, DirectDraw object, the pointer and the
-// start-up show state: a fresh process for the next test. The scripted double's reset calls it.
+// Forgets every class, window, timer, queued message, DirectDraw object, the pages lost, the
+// pointer and the start-up show state: a fresh process for the next test. The scripted double's
+// reset calls it.
 void ResetSharedLayer();
 
 // What GetStartupInfoA reports from now on: `showState` with STARTF_USESHOWWINDOW.
@@ -19,11 +20,6 @@ int LiveLocalBlocks();
 // Windows created and not yet destroyed, and the one created last of them (null if none).
 int LiveWindows();
 HWND NewestWindow();
-// Whether the message queue takes input from the desktop now. A backend posts a message made of
-// the desktop's input only while this is true and leaves the rest of the input waiting until it
-// is again, so nothing that reaches the program is lost and the program's own posts always find
-// room. A WM_ACTIVATEAPP posted while another waits for the same window takes its place.
-bool RoomForInput();
 
 // Calls the window's procedure at once, as the platform does with a message it sends rather
 // than posts (WM_SETCURSOR); 0 for an unknown window.

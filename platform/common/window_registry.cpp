@@ -81,14 +81,6 @@ HWND NewestWindow() {
   return windows.empty() ? nullptr : HandleOf(windows.back().get());
 }
 
-void ResetSharedLayer() {
-  ResetDirectDraw();
-  ResetWindows();
-  ResetMessageQueue();
-  ResetResources();
-  ResetKernel();
-}
-
 }  // namespace standin
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {

@@ -8,6 +8,7 @@
 
 #include "common/backend.h"
 #include "common/call_hook.h"
+#include "common/desktop_input.h"
 
 namespace scripted {
 namespace {
@@ -25,11 +26,13 @@ struct Rule {
 };
 
 struct ScheduledEvent {
+  enum class What { kMessage, kDesktop, kPagesLost };
   std::uint64_t atUs;
-  bool losesPages;  // otherwise a message for the program's window
-  UINT message;
+  What what;
+  UINT message;  // kMessage: for the program's window
   WPARAM wParam;
   LPARAM lParam;
+  DesktopEvent desktop;  // kDesktop
 };
 
 struct Double {
@@ -48,8 +51,6 @@ struct Double {
   bool pointerShown = true;  // until the program sets none
   bool hasColours = false;
   std::array<PALETTEENTRY, 256> colours{};
-  std::uint32_t pageLosses = 0;
-  bool inFront = true;
 
   // The record and the script.
   std::vector<RecordedCall> calls;
@@ -114,17 +115,49 @@ void Quietly(Delivery delivery) {
   The().quiet = false;
 }
 
+// Tells the shared layer of `event` through its input call.
+void TellDesktop(const DesktopEvent& event) {
+  switch (event.kind) {
+    case DesktopEvent::Kind::kKeyDown:
+      standin::KeyWentDown(event.virtualKey, event.scanCode, event.repeat);
+      break;
+    case DesktopEvent::Kind::kKeyUp:
+      standin::KeyWentUp(event.virtualKey, event.scanCode);
+      break;
+    case DesktopEvent::Kind::kActivated:
+      standin::ScreenActivated();
+      break;
+    case DesktopEvent::Kind::kDeactivated:
+      standin::ScreenDeactivated();
+      break;
+    case DesktopEvent::Kind::kClosed:
+      standin::ScreenClosed();
+      break;
+    case DesktopEvent::Kind::kPointerMoved:
+      standin::PointerOverScreen();
+      break;
+  }
+}
+
 void DeliverDue() {
   Double& d = The();
   // As from a desktop: messages only while the queue takes input; the rest wait their turn.
   while (!d.events.empty() && d.events.front().atUs <= d.clockUs &&
-         (d.events.front().losesPages || standin::RoomForInput())) {
+         (d.events.front().what == ScheduledEvent::What::kPagesLost || standin::InputWanted())) {
     const ScheduledEvent event = d.events.front();
     d.events.erase(d.events.begin());
-    if (event.losesPages) {
-      ++d.pageLosses;
-    } else if (const HWND window = standin::NewestWindow()) {
-      Quietly([&] { PostMessageA(window, event.message, event.wParam, event.lParam); });
+    switch (event.what) {
+      case ScheduledEvent::What::kPagesLost:
+        standin::ScreenPagesLost();
+        break;
+      case ScheduledEvent::What::kDesktop:
+        Quietly([&] { TellDesktop(event.desktop); });
+        break;
+      case ScheduledEvent::What::kMessage:
+        if (const HWND window = standin::NewestWindow()) {
+          Quietly([&] { PostMessageA(window, event.message, event.wParam, event.lParam); });
+        }
+        break;
     }
   }
 }
@@ -189,15 +222,15 @@ void AnswerEvery(int period, const std::string& name, std::intptr_t value, int f
 }
 
 void ScheduleMessage(std::uint64_t atUs, UINT message, WPARAM wParam, LPARAM lParam) {
-  Schedule({atUs, false, message, wParam, lParam});
+  Schedule({atUs, ScheduledEvent::What::kMessage, message, wParam, lParam, {}});
+}
+
+void ScheduleDesktopEvent(std::uint64_t atUs, const DesktopEvent& event) {
+  Schedule({atUs, ScheduledEvent::What::kDesktop, 0, 0, 0, event});
 }
 
 void ScheduleSurfaceLoss(std::uint64_t atUs) {
-  Schedule({atUs, true, 0, 0, 0});
-}
-
-void SetScreenInFront(bool inFront) {
-  The().inFront = inFront;
+  Schedule({atUs, ScheduledEvent::What::kPagesLost, 0, 0, 0, {}});
 }
 
 void AdvanceClock(std::uint64_t us) {
@@ -300,13 +333,7 @@ void ShowPage(const std::uint8_t* pixels, int pitch) {
   }
 }
 
-std::uint32_t PageLosses() {
-  return scripted::The().pageLosses;
-}
-
-bool CanRestorePages() {
-  return scripted::The().inFront;
-}
+void BeforeWinMain() {}
 
 std::uint64_t NowUs() {
   return scripted::The().clockUs;

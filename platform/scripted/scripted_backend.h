@@ -83,14 +83,33 @@ void Answer(const std::string& name, std::intptr_t value, int first = 1, int las
 // calls number first + k * period to last + k * period for every k >= 0.
 void AnswerEvery(int period, const std::string& name, std::intptr_t value, int first, int last);
 
-// Delivers `message` to the program's window (the one created last and still alive) through
-// PostMessageA once the virtual clock reaches `atUs`.
+// What the virtual desktop does, told to the shared layer through the seam's input calls
+// (common/desktop_input.h) as a real desktop's backend tells them.
+struct DesktopEvent {
+  enum class Kind {
+    kKeyDown,       // KeyWentDown(virtualKey, scanCode, repeat)
+    kKeyUp,         // KeyWentUp(virtualKey, scanCode)
+    kActivated,     // ScreenActivated()
+    kDeactivated,   // ScreenDeactivated()
+    kClosed,        // ScreenClosed()
+    kPointerMoved,  // PointerOverScreen()
+  };
+  Kind kind;
+  WPARAM virtualKey = 0;
+  unsigned scanCode = 0;
+  bool repeat = false;
+};
+
+// Posts `message` as it stands to the program's window (the one created last and still alive)
+// once the virtual clock reaches `atUs`, as another program would post it; only while the queue
+// takes input. Input from the desktop itself goes through ScheduleDesktopEvent instead.
 void ScheduleMessage(std::uint64_t atUs, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-// Loses the screen's pages at `atUs`: Lock and Flip report the surfaces lost until the primary
-// is restored.
+// Tells `event` to the shared layer once the virtual clock reaches `atUs`: as from a desktop,
+// only while the shared layer wants input (InputWanted), the rest waiting its turn.
+void ScheduleDesktopEvent(std::uint64_t atUs, const DesktopEvent& event);
+// Loses the screen's pages at `atUs` while it stays in front (ScreenPagesLost): Lock and Flip
+// report the surfaces lost until the primary is restored.
 void ScheduleSurfaceLoss(std::uint64_t atUs);
-// Whether the virtual screen is in front, so that lost pages can be restored (true after Reset).
-void SetScreenInFront(bool inFront);
 // Moves the virtual clock on, as if the program had been busy, delivering what falls due.
 void AdvanceClock(std::uint64_t us);
 // Waiting past this virtual time posts a quit message with kOutOfScriptExitCode, so a run whose

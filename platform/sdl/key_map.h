@@ -7,7 +7,7 @@
 
 namespace standin::sdl {
 
-// The virtual-key code WM_KEYDOWN carries for `key`: 'A'..'Z' for letters, '0'..'9' for
+// The platform's virtual-key code for `key`: 'A'..'Z' for letters, '0'..'9' for
 // digits, VK_ESCAPE, VK_RETURN, VK_SPACE and a few more; 0 for a key without one.
 WPARAM VirtualKeyFor(SDL_Keycode key);
 

@@ -1,9 +1,9 @@
 // The box is shown by the program's own executable started again as a helper (marked by
-// kHelperMark in its environment), in a process group of its own with the box window's own
-// helper, which SDL forks. The helper and everything in its group end when the program does,
-// however it ends: the helper asks to be sent SIGTERM when its parent dies and ends its group on
-// it. While the box is up the program watches its own window for Return and Esc and its own
-// events for the quit request SDL makes of SIGTERM and SIGINT.
+// kHelperMark in its environment, which main() looks for first), in a process group of its own
+// with the box window's own helper, which SDL forks. The helper and everything in its group end
+// when the program does, however it ends: the helper asks to be sent SIGTERM when its parent dies
+// and ends its group on it. While the box is up the program watches its own window for Return and
+// Esc and its own events for the quit request SDL makes of SIGTERM and SIGINT.
 #include "sdl/message_box.h"
 
 #include <SDL.h>
@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sdl/x11_guard.h"
+#include "sdl/x11/x11_desktop.h"
 
 namespace standin::sdl {
 
@@ -35,11 +35,12 @@ void EndHelperGroup(int) {
   kill(0, SIGKILL);
 }
 
-// The helper's whole life: runs before main when the program was started as the helper.
-bool RunHelperIfAsked() {
+}  // namespace
+
+void RunMessageBoxHelperIfAsked() {
   const char* mark = std::getenv(kHelperMark);
   if (mark == nullptr) {
-    return false;
+    return;
   }
   // Its parent's pid; the helper is not wanted once the parent has gone.
   const pid_t parent = static_cast<pid_t>(std::atol(mark));
@@ -62,7 +63,7 @@ bool RunHelperIfAsked() {
   _exit(shown == 0 ? 0 : 2);
 }
 
-[[maybe_unused]] const bool helperRan = RunHelperIfAsked();
+namespace {
 
 // The helper's environment: the program's, with the mark, the box's words and the video driver
 // the program runs on.

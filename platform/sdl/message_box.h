@@ -4,6 +4,10 @@
 
 namespace standin::sdl {
 
+// In a process started as the box's helper, shows the box and ends the process; nothing in any
+// other. main() calls it first.
+void RunMessageBoxHelperIfAsked();
+
 // Shows a box with one OK button over the desktop and returns once it is closed: by its OK
 // button, by Return or Esc (on the box, or on the full-screen window where no window manager
 // gives the box the focus), or by SIGTERM, SIGINT or SIGHUP to the program, which close it at

@@ -1,5 +1,6 @@
 // The full-screen window that shows the 640 x 480 x 8 display mode on the desktop, one for the
-// process: opened when the display mode is set, closed when the DirectDraw object goes.
+// process: opened when the display mode is set, with the way of showing pages on it chosen
+// then, and closed when the DirectDraw object goes.
 #pragma once
 
 #include <ddraw.h>
@@ -17,8 +18,6 @@ namespace standin::sdl {
 bool OpenScreen(HWND owner);
 // Closes the window and gives the desktop back; nothing if none is open.
 void CloseScreen();
-// The window the screen belongs to, or null while none is open.
-HWND ScreenOwner();
 // The SDL window of the screen, or null while none is open.
 SDL_Window* ScreenWindow();
 

@@ -1,6 +1,6 @@
 // The SDL2 backend: the seam over a full-screen window (screen.cpp) and its events
-// (screen_events.cpp), a monotonic clock, waiting that wakes on time while it turns the
-// desktop's events into messages, the desktop's size and message boxes.
+// (screen_events.cpp), a monotonic clock, waiting that wakes on time while it hands the
+// desktop's events to the shared layer, the desktop's size and message boxes.
 #include <SDL.h>
 
 #include <cerrno>
@@ -9,13 +9,12 @@
 #include <ctime>
 
 #include "common/backend.h"
-#include "common/shared_layer.h"
+#include "common/desktop_input.h"
 #include "sdl/message_box.h"
-#include "sdl/page_scaler.h"
 #include "sdl/screen.h"
 #include "sdl/screen_events.h"
 #include "sdl/video_driver.h"
-#include "sdl/x11_wait.h"
+#include "sdl/x11/x11_desktop.h"
 
 namespace standin::sdl {
 
@@ -44,31 +43,10 @@ void SleepUntil(std::uint64_t deadlineUs) {
 bool TranslatePending() {
   bool posted = false;
   SDL_Event event;
-  while (RoomForInput() && SDL_PollEvent(&event) != 0) {
+  while (InputWanted() && SDL_PollEvent(&event) != 0) {
     posted = TranslateEvent(event) || posted;
   }
   return posted;
-}
-
-// The desktop's mode; 0 x 0, and why on stderr (once), when there is no display.
-SDL_DisplayMode DesktopMode() {
-  SDL_DisplayMode mode{};
-  static bool told = false;
-  if (!VideoReady()) {
-    if (!told) {
-      std::fprintf(stderr, "standin: %s\n", VideoProblem().c_str());
-      told = true;
-    }
-    return SDL_DisplayMode{};
-  }
-  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-    if (!told) {
-      std::fprintf(stderr, "standin: cannot read the desktop's size: %s\n", SDL_GetError());
-      told = true;
-    }
-    return SDL_DisplayMode{};
-  }
-  return mode;
 }
 
 }  // namespace
@@ -77,15 +55,13 @@ SDL_DisplayMode DesktopMode() {
 
 namespace standin {
 
-static_assert(sdl::kPageWidth == kModeWidth && sdl::kPageHeight == kModeHeight);
-
 DesktopExtent DesktopSize() {
-  const SDL_DisplayMode mode = sdl::DesktopMode();
-  return {mode.w, mode.h};
+  SDL_DisplayMode mode{};
+  return sdl::ReadDesktopMode(mode) ? DesktopExtent{mode.w, mode.h} : DesktopExtent{0, 0};
 }
 
 int PagePitch() {
-  return sdl::kPageWidth;  // what the page scaler reads
+  return kModeWidth;  // what the ways of showing a page read
 }
 
 bool OpenScreen(HWND owner) {
@@ -101,19 +77,15 @@ void SetColours(const PALETTEENTRY* entries) {
 }
 
 void ShowPage(const std::uint8_t* pixels, int pitch) {
-  if (pixels != nullptr && pitch != sdl::kPageWidth) {
+  if (pixels != nullptr && pitch != kModeWidth) {
     std::fprintf(stderr, "standin: a page %d bytes a row cannot be shown\n", pitch);
     return;
   }
   sdl::ShowPage(pixels);
 }
 
-std::uint32_t PageLosses() {
-  return sdl::PagesLostCount();
-}
-
-bool CanRestorePages() {
-  return sdl::ScreenInFront();
+void BeforeWinMain() {
+  sdl::RunMessageBoxHelperIfAsked();
 }
 
 std::uint64_t NowUs() {
@@ -133,7 +105,7 @@ void WaitUntil(std::uint64_t deadlineUs) {
   // be taken first) or the deadline has passed; otherwise `now` is the time it goes on from.
   std::uint64_t now = 0;
   const auto waitIsOver = [&] {
-    if (sdl::TranslatePending() || !RoomForInput()) {
+    if (sdl::TranslatePending() || !InputWanted()) {
       return true;
     }
     now = sdl::MonotonicUs();
@@ -177,7 +149,7 @@ void ShowMessageBox(HWND, const char* text, const char* caption) {
   std::fprintf(stderr, "%s: %s%s", safeCaption, safeText,
                length > 0 && safeText[length - 1] == '\n' ? "" : "\n");
   std::fflush(stderr);
-  if (sdl::VideoReady()) {
+  if (sdl::StartVideo()) {
     sdl::ShowDesktopMessageBox(safeCaption, safeText);
   }
 }

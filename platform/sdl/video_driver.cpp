@@ -2,19 +2,19 @@
 #include "sdl/video_driver.h"
 
 #include <SDL.h>
-#include <X11/Xlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
-#include "sdl/wayland_probe.h"
-
 #include "common/shared_layer.h"
+#include "sdl/wayland/wayland_desktop.h"
+#include "sdl/x11/x11_desktop.h"
 
 namespace standin::sdl {
 
@@ -87,30 +87,6 @@ void SleepMs(int ms) {
   nanosleep(&gap, nullptr);
 }
 
-// A connection of our own to the X display, held while SDL's video starts. An X server with no
-// other client (a bare one just started) resets itself whenever its last client leaves, and
-// SDL's start opens and closes connections: a reset then can break the one SDL keeps.
-class XServerHold {
- public:
-  XServerHold() = default;
-  XServerHold(const XServerHold&) = delete;
-  XServerHold& operator=(const XServerHold&) = delete;
-  ~XServerHold() {
-    if (display_ != nullptr) {
-      XCloseDisplay(display_);
-    }
-  }
-  // Connects, if not yet connected; nothing if the display does not answer.
-  void Try() {
-    if (display_ == nullptr) {
-      display_ = XOpenDisplay(nullptr);
-    }
-  }
-
- private:
-  Display* display_ = nullptr;
-};
-
 // Starts SDL's video on `driver` (null: as SDL_VIDEODRIVER says), trying again for a moment
 // while the display refuses; true once it runs.
 bool StartOn(const char* driver) {
@@ -135,7 +111,7 @@ bool StartOn(const char* driver) {
 
 }  // namespace
 
-bool VideoReady() {
+bool StartVideo() {
   if (state != VideoState::NotTried) {
     return state == VideoState::Ready;
   }
@@ -186,6 +162,28 @@ bool VideoReady() {
 
 const std::string& VideoProblem() {
   return problem;
+}
+
+bool VideoOnX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+bool ReadDesktopMode(SDL_DisplayMode& mode) {
+  static bool told = false;
+  std::string why;
+  if (!StartVideo()) {
+    why = VideoProblem();
+  } else if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+    why = std::string("cannot read the desktop's size: ") + SDL_GetError();
+  } else {
+    return true;
+  }
+  if (!told) {
+    std::fprintf(stderr, "standin: %s\n", why.c_str());
+    told = true;
+  }
+  return false;
 }
 
 }  // namespace standin::sdl

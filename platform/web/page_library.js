@@ -1,10 +1,10 @@
 // The page's side of the web backend (web_backend.cpp calls these): waiting on a timeout or an
 // event, the canvas, the keyboard, the page losing and regaining the user's attention, the
 // pointer and the message box. Nothing here knows Windows or DirectDraw; events are handed to
-// the C++ side as numbers, which turns them into messages.
+// the C++ side as numbers, which tells the shared layer of them.
 var QuillmerePageLibrary = {
   $QuillmerePage: {
-    // What the C++ side reads with quillmere_page_next_event (kinds match web_backend.cpp).
+    // What the C++ side reads with quillmere_page_next_event (kinds as page.h numbers them).
     kKeyDown: 1,
     kKeyUp: 2,
     kAttention: 3,

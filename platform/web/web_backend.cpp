@@ -1,12 +1,13 @@
 // The web backend: the screen is the page's canvas, the clock is the page's, waiting sleeps
 // the program until the page's timer or one of its events, and the page being hidden or
-// losing the focus is focus loss, which loses the pages as it does on a desktop.
+// losing the focus is the screen deactivated, as a desktop's window losing the focus is.
 #include <emscripten.h>
 
 #include <cstdio>
 #include <iterator>
 
 #include "common/backend.h"
+#include "common/desktop_input.h"
 #include "web/page.h"
 #include "web/page_colours.h"
 
@@ -18,9 +19,6 @@ constexpr std::uint32_t kBlack = 0xFF000000u;  // alpha 255 in the canvas's byte
 
 struct Screen {
   bool open = false;
-  HWND owner = nullptr;
-  bool active = false;                  // WM_ACTIVATEAPP(1) was the last one posted
-  std::uint32_t pageLosses = 0;         // since the process began
   const std::uint8_t* shown = nullptr;  // the page on the canvas, or null for black
   int shownPitch = kModeWidth;
   std::uint32_t colours[256];
@@ -45,52 +43,21 @@ void Draw(bool flipped) {
   quillmere_page_draw(flipped ? 1 : 0);
 }
 
-bool Post(UINT message, WPARAM wParam, LPARAM lParam) {
-  return screen.owner != nullptr && PostMessageA(screen.owner, message, wParam, lParam) != FALSE;
-}
-
-bool SetActive(bool active) {
-  if (screen.active == active) {
-    return false;
-  }
-  screen.active = active;
-  return Post(WM_ACTIVATEAPP, active ? 1 : 0, 0);
-}
-
-// lParam of a key message: repeat count 1, bit 30 for a key already down, bit 31 for release.
-LPARAM KeyBits(bool down, bool repeat) {
-  LPARAM bits = 1;
-  if (repeat || !down) {
-    bits |= LPARAM{1} << 30;
-  }
-  if (!down) {
-    bits |= LPARAM{1} << 31;
-  }
-  return bits;
-}
-
-// Turns the page's waiting events into messages; true if any was posted.
+// Tells the shared layer of the page's waiting events, while it takes input; true if a message
+// was posted. The page's attention (visible and focused) is the screen's activation.
 bool TranslatePageEvents() {
   bool posted = false;
   std::int32_t value = 0;
-  for (int kind; (kind = quillmere_page_next_event(&value)) != web::kNoEvent;) {
+  for (int kind; InputWanted() && (kind = quillmere_page_next_event(&value)) != web::kNoEvent;) {
     switch (kind) {
       case web::kKeyDown:
-      case web::kKeyUp: {
-        const bool down = kind == web::kKeyDown;
-        const WPARAM virtualKey = static_cast<WPARAM>(value & 0xFF);
-        if (virtualKey != 0) {
-          posted =
-              Post(down ? WM_KEYDOWN : WM_KEYUP, virtualKey, KeyBits(down, (value & 0x100) != 0)) ||
-              posted;
-        }
+        posted = KeyWentDown(static_cast<WPARAM>(value & 0xFF), 0, (value & 0x100) != 0) || posted;
         break;
-      }
+      case web::kKeyUp:
+        posted = KeyWentUp(static_cast<WPARAM>(value & 0xFF), 0) || posted;
+        break;
       case web::kAttention:
-        if (value == 0 && screen.open) {
-          ++screen.pageLosses;
-        }
-        posted = SetActive(value != 0) || posted;
+        posted = (value != 0 ? ScreenActivated() : ScreenDeactivated()) || posted;
         break;
       default:
         break;
@@ -110,7 +77,7 @@ DesktopExtent DesktopSize() {
   return viewport;
 }
 
-bool OpenScreen(HWND owner) {
+bool OpenScreen(HWND) {
   if (screen.open) {
     return true;
   }
@@ -122,12 +89,10 @@ bool OpenScreen(HWND owner) {
   }
   FillBlack(std::begin(screen.colours), std::end(screen.colours));
   screen.open = true;
-  screen.owner = owner;
-  screen.active = false;
   screen.shown = nullptr;
   // The program is the active one from the start while the user is looking at the page.
   if (attentive) {
-    SetActive(true);
+    ScreenActivated();
   }
   return true;
 }
@@ -138,8 +103,6 @@ void CloseScreen() {
   }
   quillmere_page_close_screen();
   screen.open = false;
-  screen.owner = nullptr;
-  screen.active = false;
   screen.shown = nullptr;
 }
 
@@ -169,13 +132,7 @@ int PagePitch() {
   return kModeWidth;
 }
 
-std::uint32_t PageLosses() {
-  return screen.pageLosses;
-}
-
-bool CanRestorePages() {
-  return screen.open && quillmere_page_attentive() != 0;
-}
+void BeforeWinMain() {}
 
 std::uint64_t NowUs() {
   return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
@@ -183,7 +140,8 @@ std::uint64_t NowUs() {
 
 void WaitUntil(std::uint64_t deadlineUs) {
   for (;;) {
-    if (TranslatePageEvents()) {
+    // Messages to take, or input waiting that the queue has no room for: the program goes first.
+    if (TranslatePageEvents() || !InputWanted()) {
       return;
     }
     const std::uint64_t now = NowUs();

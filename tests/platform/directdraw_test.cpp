@@ -150,13 +150,15 @@ TEST_F(DirectDrawTest, LostPagesStayLostUntilThePrimaryIsRestored) {
 TEST_F(DirectDrawTest, LostPagesCannotBeRestoredWhileTheDesktopIsInFront) {
   MakeChain();
   scripted::ScheduleSurfaceLoss(scripted::Ms(5));
+  // The desktop comes to the front, and then the screen again.
+  scripted::ScheduleDesktopEvent(scripted::Ms(5), {scripted::DesktopEvent::Kind::kDeactivated});
+  scripted::ScheduleDesktopEvent(scripted::Ms(6), {scripted::DesktopEvent::Kind::kActivated});
   scripted::AdvanceClock(scripted::Ms(5));
-  scripted::SetScreenInFront(false);
   DDSURFACEDESC page;
   EXPECT_EQ(primary_->Restore(), DDERR_WRONGMODE);
   EXPECT_EQ(LockBack(page), DDERR_SURFACELOST);
   EXPECT_EQ(primary_->Flip(nullptr, 0), DDERR_SURFACELOST);
-  scripted::SetScreenInFront(true);
+  scripted::AdvanceClock(scripted::Ms(1));
   EXPECT_EQ(primary_->Restore(), DD_OK);
   EXPECT_EQ(LockBack(page), DD_OK);
 }
@@ -190,6 +192,25 @@ TEST_F(DirectDrawTest, TheScreenShowsEntries0And255AsGivenOnlyWithAllow256) {
     EXPECT_TRUE(same(shown.palette[1], entries[1])) << each.flags;
     EXPECT_TRUE(same(shown.palette[255], each.last)) << each.flags;
   }
+  EXPECT_EQ(scripted::ReleasedObjectUses(), 0);
+}
+
+TEST_F(DirectDrawTest, ThePrimaryHoldsItsPaletteUntilAnotherTakesItsPlaceOrItGoes) {
+  MakeChain();
+  PALETTEENTRY entries[256] = {};
+  LPDIRECTDRAWPALETTE first = nullptr;
+  LPDIRECTDRAWPALETTE second = nullptr;
+  ASSERT_EQ(directDraw_->CreatePalette(DDPCAPS_8BIT, entries, &first, nullptr), DD_OK);
+  ASSERT_EQ(directDraw_->CreatePalette(DDPCAPS_8BIT, entries, &second, nullptr), DD_OK);
+  ASSERT_EQ(primary_->SetPalette(first), DD_OK);
+  // The program's reference goes; the primary's keeps the palette.
+  EXPECT_EQ(first->Release(), 1u);
+  EXPECT_EQ(scripted::LiveObjects(), 4);
+  ASSERT_EQ(primary_->SetPalette(second), DD_OK);
+  EXPECT_EQ(scripted::LiveObjects(), 3) << "the palette set before is still held";
+  EXPECT_EQ(second->Release(), 1u);
+  primary_->Release();
+  EXPECT_EQ(scripted::LiveObjects(), 1) << "the primary's palette outlives it";
   EXPECT_EQ(scripted::ReleasedObjectUses(), 0);
 }
 

@@ -1,5 +1,5 @@
-// The two-page flipping chain as the program asks for it, for tests that set up DirectDraw
-// themselves on whichever backend they link.
+// The two-page flipping chain, and the display around it, as the program asks for them, for
+// tests that set up DirectDraw themselves on whichever backend they link.
 #pragma once
 
 #include <ddraw.h>
@@ -20,3 +20,45 @@ inline HRESULT CreateFlippingChain(LPDIRECTDRAW directDraw, LPDIRECTDRAWSURFACE*
   DDSCAPS caps{DDSCAPS_BACKBUFFER};
   return (*primary)->GetAttachedSurface(&caps, back);
 }
+
+// The display as the program sets it up on a window: a display object in exclusive full-screen
+// mode at 640 x 480 x 8 (the backend's screen opens) with its flipping chain.
+struct ProgramDisplay {
+  LPDIRECTDRAW directDraw = nullptr;
+  LPDIRECTDRAWSURFACE primary = nullptr;
+  LPDIRECTDRAWSURFACE back = nullptr;
+
+  // Sets it all up for `window`; the first failing call's result, or DD_OK.
+  HRESULT Open(HWND window) {
+    HRESULT result = DirectDrawCreate(nullptr, &directDraw, nullptr);
+    if (result == DD_OK) {
+      result = directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
+    }
+    if (result == DD_OK) {
+      result = directDraw->SetDisplayMode(640, 480, 8);
+    }
+    return result == DD_OK ? CreateFlippingChain(directDraw, &primary, &back) : result;
+  }
+
+  // Locks the back buffer and unlocks it again; the lock's result.
+  HRESULT LockBack() {
+    DDSURFACEDESC page{};
+    page.dwSize = sizeof(page);
+    const HRESULT result = back->Lock(nullptr, &page, 0, nullptr);
+    if (result == DD_OK) {
+      back->Unlock(nullptr);
+    }
+    return result;
+  }
+
+  // Gives back what Open made, as the program does at its end; the screen closes.
+  void Release() {
+    if (directDraw != nullptr) {
+      if (primary != nullptr) {
+        primary->Release();
+      }
+      directDraw->Release();
+    }
+    *this = ProgramDisplay{};
+  }
+};

@@ -1,6 +1,6 @@
 // The page scaler against plain nearest-neighbour scaling, on screens of several sizes and
 // pitches, through a run of pages that change in parts.
-#include "sdl/page_scaler.h"
+#include "sdl/present/page_scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ struct FitCase {
   PictureRect expected;
 };
 
-TEST(FitPicture, LargestWholeScaleCentredOrShrunkToFit) {
+TEST(PictureOnScreen, LargestWholeScaleCentredOrShrunkToFit) {
   const FitCase cases[] = {
       {640, 480, {0, 0, 640, 480}},
       {1280, 1024, {0, 32, 1280, 960}},

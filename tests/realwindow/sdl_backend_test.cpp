@@ -73,22 +73,14 @@ class SdlBackendTest : public ::testing::Test {
     window_ = CreateWindowExA(WS_EX_TOPMOST, "Quillmere", "Quillmere", WS_POPUP, 0, 0, 640, 480,
                               nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
-    ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw_, nullptr), DD_OK);
-    ASSERT_EQ(directDraw_->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-    ASSERT_EQ(directDraw_->SetDisplayMode(640, 480, 8), DD_OK);
+    ASSERT_EQ(display_.Open(window_), DD_OK);
     ASSERT_NE(standin::sdl::ScreenWindow(), nullptr);
-    ASSERT_EQ(CreateFlippingChain(directDraw_, &primary_, &back_), DD_OK);
     // The screen opens in front: the program is told it is active.
     EXPECT_EQ(Drain(), (std::vector<Seen>{{WM_ACTIVATEAPP, 1}}));
   }
 
   void TearDown() override {
-    if (directDraw_ != nullptr) {
-      if (primary_ != nullptr) {
-        primary_->Release();
-      }
-      directDraw_->Release();
-    }
+    display_.Release();
     DestroyWindow(window_);
     EXPECT_EQ(standin::sdl::ScreenWindow(), nullptr);
   }
@@ -112,20 +104,8 @@ class SdlBackendTest : public ::testing::Test {
     return seen;
   }
 
-  HRESULT LockBack() {
-    DDSURFACEDESC page{};
-    page.dwSize = sizeof(page);
-    const HRESULT result = back_->Lock(nullptr, &page, 0, nullptr);
-    if (result == DD_OK) {
-      back_->Unlock(nullptr);
-    }
-    return result;
-  }
-
   HWND window_ = nullptr;
-  LPDIRECTDRAW directDraw_ = nullptr;
-  LPDIRECTDRAWSURFACE primary_ = nullptr;
-  LPDIRECTDRAWSURFACE back_ = nullptr;
+  ProgramDisplay display_;
 };
 
 struct EventsToMessages {
@@ -181,29 +161,29 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(SdlBackendTest, FocusLossLosesThePagesUntilTheyAreRestoredWithTheFocusBack) {
-  ASSERT_EQ(LockBack(), DD_OK);
+  ASSERT_EQ(display_.LockBack(), DD_OK);
   Drain({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
-  EXPECT_EQ(LockBack(), DDERR_SURFACELOST);
-  EXPECT_EQ(primary_->Flip(nullptr, 0), DDERR_SURFACELOST);
+  EXPECT_EQ(display_.LockBack(), DDERR_SURFACELOST);
+  EXPECT_EQ(display_.primary->Flip(nullptr, 0), DDERR_SURFACELOST);
   // Away from the screen the pages cannot be had back: the desktop's mode is showing.
-  EXPECT_EQ(primary_->Restore(), DDERR_WRONGMODE);
-  EXPECT_EQ(LockBack(), DDERR_SURFACELOST);
+  EXPECT_EQ(display_.primary->Restore(), DDERR_WRONGMODE);
+  EXPECT_EQ(display_.LockBack(), DDERR_SURFACELOST);
 
   Drain({WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
   // Back in front, they stay lost until restored.
-  EXPECT_EQ(LockBack(), DDERR_SURFACELOST);
-  EXPECT_EQ(primary_->Restore(), DD_OK);
-  EXPECT_EQ(LockBack(), DD_OK);
-  EXPECT_EQ(primary_->Flip(nullptr, 0), DD_OK);
+  EXPECT_EQ(display_.LockBack(), DDERR_SURFACELOST);
+  EXPECT_EQ(display_.primary->Restore(), DD_OK);
+  EXPECT_EQ(display_.LockBack(), DD_OK);
+  EXPECT_EQ(display_.primary->Flip(nullptr, 0), DD_OK);
 }
 
 TEST_F(SdlBackendTest, MinimisedPagesComeBackOnlyOnceTheWindowIsBackInFront) {
   Drain({WindowEvent(SDL_WINDOWEVENT_MINIMIZED)});
-  EXPECT_EQ(LockBack(), DDERR_SURFACELOST);
-  EXPECT_EQ(primary_->Restore(), DDERR_WRONGMODE);
+  EXPECT_EQ(display_.LockBack(), DDERR_SURFACELOST);
+  EXPECT_EQ(display_.primary->Restore(), DDERR_WRONGMODE);
   Drain({WindowEvent(SDL_WINDOWEVENT_RESTORED), WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
-  EXPECT_EQ(primary_->Restore(), DD_OK);
-  EXPECT_EQ(LockBack(), DD_OK);
+  EXPECT_EQ(display_.primary->Restore(), DD_OK);
+  EXPECT_EQ(display_.LockBack(), DD_OK);
 }
 
 // Answers WM_SETCURSOR as the program does: no pointer, message handled.

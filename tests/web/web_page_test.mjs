@@ -1,5 +1,6 @@
 // The built site in headless Chromium: the picture, frame for frame, against quillmere-capture;
-// that it moves on, stops while the tab is hidden and goes on after; Esc; and bad images.
+// that it moves on, stops while the tab is hidden or the window blurred and goes on after; Esc;
+// and bad images.
 //   node web_page_test.mjs SITE_DIR QUILLMERE_CAPTURE CANVAS_CHECK WORK_DIR
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -106,6 +107,46 @@ async function TheProgramRuns(browser, site) {
   return `${matched}; moves on; stops while hidden; Esc ends with 0`;
 }
 
+// The page stops while it is hidden or while the window has lost the focus, each on its own,
+// and comes back where it was once it is both visible and focused again. Headless Chromium
+// gives a page the focus whatever else has it, so the page is told it has lost it, or kept
+// sure it has it, as the browser would tell it.
+async function EitherHiddenOrBlurredStopsIt(browser, site) {
+  const page = await browser.Open(`${site.url}/`);
+  await page.WaitFor(`${kFrames} >= 20`, '20 frames');
+  const setFocus = (focused) => page.Evaluate(
+      `Object.defineProperty(document, 'hasFocus', { value: () => ${focused}, configurable: true })`);
+  const stopsThenGoesOn = async (what, away, back) => {
+    await away();
+    const from = await page.Evaluate(kFrames);
+    // Longer than a second: a hidden page's timers still run once a second.
+    await Sleep(1500);
+    const to = await page.Evaluate(kFrames);
+    Expect(to === from, `${to - from} frames while ${what}`);
+    await back();
+    await page.WaitFor(`${kFrames} >= ${to + 10}`, `frames once no longer ${what}`);
+    CheckAgainstCapture(await page.Evaluate(kReadCanvas), `after-${what.replace(/\W+/g, '-')}`);
+  };
+  await stopsThenGoesOn('visible but blurred', async () => {
+    await setFocus(false);
+    await page.Evaluate('window.dispatchEvent(new Event("blur"))');
+    Expect(await page.Evaluate('document.visibilityState') === 'visible', 'the blurred page is hidden');
+  }, async () => {
+    await page.Evaluate('delete document.hasFocus; window.dispatchEvent(new Event("focus"))');
+  });
+  let cover = null;
+  await setFocus(true);
+  await stopsThenGoesOn('hidden but focused', async () => {
+    cover = await browser.Open('about:blank');
+    await page.WaitFor('document.visibilityState === "hidden"', 'the tab hidden');
+  }, async () => {
+    await cover.Close();
+    await browser.Send('Target.activateTarget', { targetId: page.targetId });
+  });
+  await page.Close();
+  return 'stops while visible but blurred, and while hidden but focused; back where it was';
+}
+
 async function ABadImage(browser, site, bad) {
   const page = await browser.Open(`${site.url}${bad.mount}`);
   const dialog = '[role="alertdialog"]';
@@ -136,7 +177,8 @@ const mounts = Object.fromEntries(kBadImages.map((bad) => [bad.mount, bad.files]
 const site = await ServeSite(siteDir, mounts);
 // Tall enough for the picture at twice its size.
 const browser = await Browser.Launch({ windowSize: { width: 1400, height: 1200 } });
-const checks = [['the program runs', () => TheProgramRuns(browser, site)]];
+const checks = [['the program runs', () => TheProgramRuns(browser, site)],
+                ['hidden or blurred', () => EitherHiddenOrBlurredStopsIt(browser, site)]];
 for (const bad of kBadImages) {
   checks.push([`${bad.file} ${bad.mount}`, () => ABadImage(browser, site, bad)]);
 }

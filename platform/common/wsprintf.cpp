@@ -1,4 +1,4 @@
-// Message boxes and the platform's printf-style formatting.
+// wsprintfA: the platform's printf-style formatting, cut at its limit of 1024 characters.
 #include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include <windows.h>
-#include "common/backend.h"
 #include "common/call_hook.h"
 
 namespace {
@@ -126,18 +125,6 @@ int FormatText(char* buffer, const char* format, va_list& args) {
 }
 
 }  // namespace
-
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  using standin::Arg;
-  if (auto answer = standin::HookCall(
-          "MessageBoxA", {Arg(owner), Arg(text), Arg(caption), Arg(type)}, {text, caption})) {
-    return static_cast<int>(*answer);
-  }
-  // Only MB_OK is offered, so the box always closes with its OK button; a box is always shown
-  // in front, MB_SETFOREGROUND or not.
-  standin::ShowMessageBox(owner, text ? text : "", caption ? caption : "Error");
-  return IDOK;
-}
 
 int wsprintfA(LPSTR buffer, LPCSTR format, ...) {
   if (auto answer =

@@ -1,4 +1,6 @@
-// A look at a Wayland compositor before SDL's video is started on it.
+// What the SDL backend does on Wayland beyond what SDL does, all of it in this folder and built
+// where libwayland-client is found (without it, without_wayland.cpp answers as if every
+// compositor were fit): for now, a look at the compositor before SDL's video starts on it.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // Nearest-neighbour scaling of a page onto the screen: each changed span of a page row is looked
 // up once a pixel and written straight into every screen row it covers.
-#include "sdl/page_scaler.h"
+#include "sdl/present/page_scaler.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,65 +16,6 @@ std::uint32_t* RowAt(std::uint32_t* screen, int pitchBytes, int y) {
   return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(screen) +
                                           static_cast<std::ptrdiff_t>(y) * pitchBytes);
 }
-
-// The first and last columns where rows `a` and `b` (640 bytes each) differ; false if none.
-#if defined(__SSE2__)
-// Sixteen bytes a step from either end; the mask of a step says which bytes in it differ.
-bool DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
-  constexpr int kStep = 16;
-  const auto differing = [a, b](int at) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) ^ 0xFFFFu;
-  };
-  int left = 0;
-  unsigned mask = 0;
-  while (left < kPageWidth && (mask = differing(left)) == 0) {
-    left += kStep;
-  }
-  if (left == kPageWidth) {
-    return false;
-  }
-  first = left + __builtin_ctz(mask);
-  int right = kPageWidth - kStep;
-  while ((mask = differing(right)) == 0) {
-    right -= kStep;
-  }
-  last = right + 31 - __builtin_clz(mask);
-  return true;
-}
-#else
-std::uint64_t Word(const std::uint8_t* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof(word));
-  return word;
-}
-
-bool DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
-  constexpr int kWord = 8;
-  int left = 0;
-  while (left < kPageWidth && Word(a + left) == Word(b + left)) {
-    left += kWord;
-  }
-  if (left == kPageWidth) {
-    return false;
-  }
-  while (a[left] == b[left]) {
-    ++left;
-  }
-  int right = kPageWidth - kWord;
-  while (Word(a + right) == Word(b + right)) {
-    right -= kWord;
-  }
-  right += kWord - 1;
-  while (a[right] == b[right]) {
-    --right;
-  }
-  first = left;
-  last = right;
-  return true;
-}
-#endif
 
 // Page pixels in[first..last] at a whole-number scale of S, into the S screen rows `rows` (each
 // pointing at the picture's left edge): one lookup a page pixel, S copies in each row.
@@ -138,55 +79,7 @@ bool StreamWholeScale(int scale, const std::uint8_t* in, int first, int last,
 
 }  // namespace
 
-PictureRect Bounds(std::span<const PictureRect> rects) {
-  PictureRect bounds;
-  if (rects.empty()) {
-    return bounds;
-  }
-  int left = rects[0].x;
-  int top = rects[0].y;
-  int right = left + rects[0].width;
-  int bottom = top + rects[0].height;
-  for (const PictureRect& r : rects.subspan(1)) {
-    left = std::min(left, r.x);
-    top = std::min(top, r.y);
-    right = std::max(right, r.x + r.width);
-    bottom = std::max(bottom, r.y + r.height);
-  }
-  bounds.x = left;
-  bounds.y = top;
-  bounds.width = right - left;
-  bounds.height = bottom - top;
-  return bounds;
-}
-
-PictureRect FitPicture(int screenWidth, int screenHeight) {
-  PictureRect rect;
-  if (screenWidth <= 0 || screenHeight <= 0) {
-    return rect;
-  }
-  const int wholeScale = std::min(screenWidth / kPageWidth, screenHeight / kPageHeight);
-  if (wholeScale >= 1) {
-    rect.width = kPageWidth * wholeScale;
-    rect.height = kPageHeight * wholeScale;
-  } else if (static_cast<long>(screenWidth) * kPageHeight <=
-             static_cast<long>(screenHeight) * kPageWidth) {
-    // Narrower than 4:3: the width decides.
-    rect.width = screenWidth;
-    rect.height = std::max(1, screenWidth * kPageHeight / kPageWidth);
-  } else {
-    rect.height = screenHeight;
-    rect.width = std::max(1, screenHeight * kPageWidth / kPageHeight);
-  }
-  rect.x = (screenWidth - rect.width) / 2;
-  rect.y = (screenHeight - rect.height) / 2;
-  return rect;
-}
-
-PageScaler::PageScaler(long bandSlackPixels)
-    : bandSlack_(bandSlackPixels), drawn_(new std::uint8_t[kPageBytes]()) {
-  bands_.reserve(kPageHeight);
-}
+PageScaler::PageScaler(long bandSlackPixels) : bands_(bandSlackPixels) {}
 
 PictureRect PageScaler::Resize(int screenWidth, int screenHeight) {
   screenWidth_ = std::max(0, screenWidth);
@@ -206,43 +99,18 @@ PictureRect PageScaler::Resize(int screenWidth, int screenHeight) {
   for (int r = kPageHeight - 1; r >= 0; --r) {
     firstPictureRow_[r] = std::min(firstPictureRow_[r], firstPictureRow_[r + 1]);
   }
-  bands_.clear();
-  drawnValid_ = false;
+  bands_.Clear();
+  changes_.Invalidate();
   return picture_;
 }
 
 void PageScaler::PaintBars(std::uint32_t* screen, int pitchBytes) const {
-  const PictureRect& p = picture_;
-  for (int y = 0; y < screenHeight_; ++y) {
-    std::uint32_t* row = RowAt(screen, pitchBytes, y);
-    if (y < p.y || y >= p.y + p.height) {
-      std::fill(row, row + screenWidth_, 0u);
-    } else {
-      std::fill(row, row + p.x, 0u);
-      std::fill(row + p.x + p.width, row + screenWidth_, 0u);
+  for (const PictureRect& bar : BarsAround(picture_, screenWidth_, screenHeight_)) {
+    for (int y = bar.y; y < bar.y + bar.height; ++y) {
+      std::uint32_t* row = RowAt(screen, pitchBytes, y) + bar.x;
+      std::fill(row, row + bar.width, 0u);
     }
   }
-}
-
-void PageScaler::AddToBands(int left, int right, int top, int bottom) {
-  const long area = static_cast<long>(right - left) * (bottom - top);
-  if (!bands_.empty()) {
-    PictureRect& band = bands_.back();
-    if (band.y + band.height == top) {
-      const int joinedLeft = std::min(band.x, left);
-      const int joinedRight = std::max(band.x + band.width, right);
-      const long joinedArea = static_cast<long>(joinedRight - joinedLeft) * (bottom - band.y);
-      if (joinedArea - (lastBandDrawn_ + area) <= bandSlack_) {
-        band.x = joinedLeft;
-        band.width = joinedRight - joinedLeft;
-        band.height = bottom - band.y;
-        lastBandDrawn_ += area;
-        return;
-      }
-    }
-  }
-  bands_.push_back(PictureRect{left, top, right - left, bottom - top});
-  lastBandDrawn_ = area;
 }
 
 void PageScaler::CopyDown(const std::uint32_t* out, int left, int right, int top, int bottom,
@@ -295,7 +163,7 @@ void PageScaler::DrawRowSpan(const std::uint8_t* page, int pageRow, int firstCol
         DrawWholeScale<4>(in, firstColumn, lastColumn, colours, rows);
         break;
     }
-    AddToBands(firstColumn * scale, (lastColumn + 1) * scale, top, bottom);
+    bands_.Add(firstColumn * scale, (lastColumn + 1) * scale, top, bottom);
     return;
   }
   if (scale > 4) {
@@ -306,7 +174,7 @@ void PageScaler::DrawRowSpan(const std::uint8_t* page, int pageRow, int firstCol
     const int left = firstColumn * scale;
     const int right = (lastColumn + 1) * scale;
     CopyDown(out, left, right, top, bottom, screen, pitchBytes);
-    AddToBands(left, right, top, bottom);
+    bands_.Add(left, right, top, bottom);
     return;
   }
   // Shrunk: the picture columns showing page columns firstColumn..lastColumn, looked up in the
@@ -322,36 +190,28 @@ void PageScaler::DrawRowSpan(const std::uint8_t* page, int pageRow, int firstCol
     out[x] = colours[in[column_[x]]];
   }
   CopyDown(out, left, right, top, bottom, screen, pitchBytes);
-  AddToBands(left, right, top, bottom);
+  bands_.Add(left, right, top, bottom);
 }
 
 std::span<const PictureRect> PageScaler::ScalePage(const std::uint8_t* page,
                                                    const std::uint32_t* colours,
                                                    std::uint32_t* screen, int pitchBytes) {
-  bands_.clear();
+  bands_.Clear();
   if (picture_.empty()) {
-    return bands_;
+    return {};
   }
-  for (int r = 0; r < kPageHeight; ++r) {
-    const std::uint8_t* row = page + static_cast<std::ptrdiff_t>(r) * kPageWidth;
-    std::uint8_t* before = drawn_.get() + static_cast<std::ptrdiff_t>(r) * kPageWidth;
-    int first = 0;
-    int last = kPageWidth - 1;
-    if (drawnValid_ && !DifferingSpan(row, before, first, last)) {
-      continue;
-    }
-    std::memcpy(before + first, row + first, static_cast<std::size_t>(last - first + 1));
-    DrawRowSpan(page, r, first, last, colours, screen, pitchBytes);
+  for (const ChangedSpan& span : changes_.Find(page)) {
+    DrawRowSpan(page, span.row, span.first, span.last, colours, screen, pitchBytes);
   }
-  drawnValid_ = true;
 #if defined(__SSE2__)
   _mm_sfence();
 #endif
-  for (PictureRect& band : bands_) {
+  const std::span<PictureRect> drawn = bands_.Rects();
+  for (PictureRect& band : drawn) {
     band.x += picture_.x;
     band.y += picture_.y;
   }
-  return bands_;
+  return drawn;
 }
 
 }  // namespace standin::sdl

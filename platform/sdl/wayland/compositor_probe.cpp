@@ -1,5 +1,5 @@
 // Lists the compositor's globals with one round trip.
-#include "sdl/wayland_probe.h"
+#include "sdl/wayland/wayland_desktop.h"
 
 #include <wayland-client.h>
 

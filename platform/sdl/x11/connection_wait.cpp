@@ -1,14 +1,14 @@
 // The X connection's socket, waited on with ppoll(): the kernel wakes the program for the
 // server's first byte or at the deadline, to the microsecond.
-#include "sdl/x11_wait.h"
-
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <ctime>
+
+#include "sdl/x11/x11_desktop.h"
+#include "sdl/x11/x11_internal.h"
 
 namespace standin::sdl {
 
@@ -23,13 +23,7 @@ Display* DisplayOf(SDL_Window* window) {
   const Uint32 id = window != nullptr ? SDL_GetWindowID(window) : 0;
   if (id != knownWindow || id == 0) {
     knownWindow = id;
-    knownDisplay = nullptr;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
-        info.subsystem == SDL_SYSWM_X11) {
-      knownDisplay = info.info.x11.display;
-    }
+    knownDisplay = XWindowOf(window).display;
   }
   return knownDisplay;
 }

@@ -1,0 +1,17 @@
+// ResetSharedLayer: each file of the shared layer forgets its part, DirectDraw's objects first,
+// as they hold on to the screen and windows.
+#include "common/layer_internal.h"
+#include "common/shared_layer.h"
+
+namespace standin {
+
+void ResetSharedLayer() {
+  ResetDirectDraw();
+  ResetDesktopInput();
+  ResetWindows();
+  ResetMessageQueue();
+  ResetResources();
+  ResetKernel();
+}
+
+}  // namespace standin

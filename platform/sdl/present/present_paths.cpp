@@ -1,0 +1,73 @@
+// The order the ways of showing pages are tried in, cheapest first, and the one report of a
+// window nothing can be drawn on.
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+
+#include "sdl/present/present_path.h"
+#include "sdl/x11/x11_desktop.h"
+
+namespace standin::sdl {
+
+namespace {
+
+// Where the X server can scale the page itself it is sent only the page's changed spans, at the
+// page's own size; the window's own pixels on X11 cost a fraction of what SDL's renderer costs
+// where no GPU is (a texture the window's size, drawn again every frame by the CPU).
+// SDL_FRAMEBUFFER_ACCELERATION set in the environment asks for SDL's own texture behind the
+// window's pixels instead of the server's scaling.
+std::unique_ptr<PresentPath> OpenServerScaledUnlessAsked(SDL_Window* window) {
+  return SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE)
+             ? nullptr
+             : OpenServerScaledPicture(window);
+}
+
+using PathOpener = std::unique_ptr<PresentPath> (*)(SDL_Window* window);
+constexpr PathOpener kInOrder[] = {OpenServerScaledUnlessAsked, OpenWindowPixels,
+                                   OpenRendererTexture};
+
+bool cannotDrawTold = false;
+
+void SayCannotDraw(SDL_Window* window, const char* why) {
+  const int depth = XScreenDepth(window);
+  if (depth != 0) {
+    std::fprintf(stderr,
+                 "standin: cannot draw on the full-screen window, on an X screen of %d bits a "
+                 "pixel: %s\n",
+                 depth, why);
+  } else {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::fprintf(stderr, "standin: cannot draw on the full-screen window (%s): %s\n",
+                 driver != nullptr ? driver : "no video", why);
+  }
+}
+
+}  // namespace
+
+ChosenPath OpenPresentPath(SDL_Window* window, int from) {
+  if (from == 0) {
+    cannotDrawTold = false;
+  }
+  for (int place = from; place < static_cast<int>(std::size(kInOrder)); ++place) {
+    if (std::unique_ptr<PresentPath> path = kInOrder[place](window)) {
+      return {std::move(path), place};
+    }
+  }
+  const std::string why = std::string(
+                              "SDL draws on it neither in the window's own pixels nor "
+                              "through a renderer (") +
+                          SDL_GetError() + ")";
+  SayCannotDraw(window, why.c_str());
+  cannotDrawTold = true;
+  return {};
+}
+
+void ReportCannotDraw(SDL_Window* window, const char* why) {
+  if (!cannotDrawTold) {
+    SayCannotDraw(window, why);
+    cannotDrawTold = true;
+  }
+}
+
+}  // namespace standin::sdl

@@ -1,0 +1,321 @@
+// The page as a pixmap on the X server, scaled onto the window by RENDER with nearest-neighbour
+// sampling. The page's changed spans go up through memory shared with the server, the clip of
+// the window's picture set to them, so that the server draws only what changed; this side
+// converts only the page's own pixels.
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrender.h>
+#include <sys/shm.h>
+
+#include <array>
+#include <bit>
+#include <span>
+
+#include "sdl/present/change_finder.h"
+#include "sdl/present/present_path.h"
+#include "sdl/present/surface_drawing.h"
+#include "sdl/x11/x11_desktop.h"
+#include "sdl/x11/x11_internal.h"
+
+namespace standin::sdl {
+
+namespace {
+
+// Beyond this the server's sampling, in 16.16 fixed point, could put a screen pixel in the
+// neighbouring page pixel's block at the far edge of the picture.
+constexpr int kLargestScale = 8;
+
+bool ChannelsOf8Bits(const XRenderPictFormat& format) {
+  const XRenderDirectFormat& d = format.direct;
+  return format.type == PictTypeDirect && format.depth == 24 && d.redMask == 0xFF &&
+         d.greenMask == 0xFF && d.blueMask == 0xFF;
+}
+
+// The scale for a window of this size, or 0 when the page would not land on it whole.
+int ScaleFor(int width, int height, PictureRect& picture) {
+  picture = FitPicture(width, height);
+  if (picture.empty() || picture.width % kPageWidth != 0) {
+    return 0;
+  }
+  const int scale = picture.width / kPageWidth;
+  return scale <= kLargestScale ? scale : 0;
+}
+
+bool attachRefused = false;
+
+int OnAttachError(Display*, XErrorEvent*) {
+  attachRefused = true;
+  return 0;
+}
+
+class ServerScaledPicture final : public PresentPath {
+ public:
+  ServerScaledPicture(SDL_Window* window, Display* display, Window drawable)
+      : window_(window), display_(display), drawable_(drawable) {}
+  ServerScaledPicture(const ServerScaledPicture&) = delete;
+  ServerScaledPicture& operator=(const ServerScaledPicture&) = delete;
+  ~ServerScaledPicture() override;
+
+  // Shares the page's pixels with the server and makes the pictures, in `windowFormat` for the
+  // window and `pageFormat` for the page; false, keeping nothing, where memory cannot be shared.
+  bool Open(Visual* visual, XRenderPictFormat* windowFormat, XRenderPictFormat* pageFormat,
+            int badPictureCode);
+
+  const char* Description() const override { return "by the X server, scaled with RENDER"; }
+  bool Show(const std::uint8_t* page, const ScreenColours& colours, bool whole) override;
+
+ private:
+  bool SharePixels(Visual* visual);
+  void DropImage(char* memory);
+  void AwaitLastPut();
+  void SetPageScale(int scale);
+  void FillBlack(const PictureRect& rect);
+  void PaintBars(bool withPicture);
+  void Send(std::span<const PictureRect> bands);
+
+  SDL_Window* const window_;
+  Display* const display_;
+  const Window drawable_;
+  Picture onWindow_ = 0;  // the window, drawn on
+  Pixmap pagePixmap_ = 0;
+  Picture page_ = 0;  // the page's pixmap, scaled as it is drawn
+  GC pageGc_ = nullptr;
+  XShmSegmentInfo segment_{};
+  XImage* image_ = nullptr;    // the page's pixels in `segment_`, shared with the server
+  unsigned long lastPut_ = 0;  // the request that sent them last, until the server is past it
+  int width_ = 0;              // the window's size when the picture was fitted
+  int height_ = 0;
+  PictureRect picture_;  // where the page lands on the window
+  int scale_ = 0;
+  ColourMap colourMap_;
+  // What changed between pages, at the page's own size. The bands are the spans that changed,
+  // row by row: the server draws nothing else, and every extra band costs it only a box in the
+  // clip.
+  ChangeFinder changes_;
+  Bands bands_{0};
+  std::array<XRectangle, kPageHeight> clip_{};  // what changed, in window pixels
+};
+
+// Lets go of the image and of `memory` (its shared pixels, or null when it has none yet).
+void ServerScaledPicture::DropImage(char* memory) {
+  if (memory != nullptr) {
+    shmdt(memory);
+  }
+  image_->data = nullptr;  // the shared memory's, not Xlib's to free
+  XDestroyImage(image_);
+  image_ = nullptr;
+}
+
+// The page's pixels as the server's depth-24 pixmaps hold them (32 bits each), in memory shared
+// with the server; false where it cannot share memory with this process (another machine's
+// display, say).
+bool ServerScaledPicture::SharePixels(Visual* visual) {
+  if (XShmQueryExtension(display_) == False) {
+    return false;
+  }
+  image_ =
+      XShmCreateImage(display_, visual, 24, ZPixmap, nullptr, &segment_, kPageWidth, kPageHeight);
+  if (image_ == nullptr) {
+    return false;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(image_->bytes_per_line) * kPageHeight;
+  segment_.shmid = image_->bits_per_pixel == 32 ? shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600) : -1;
+  void* memory = segment_.shmid >= 0 ? shmat(segment_.shmid, nullptr, 0) : nullptr;
+  if (memory == nullptr || memory == reinterpret_cast<void*>(-1)) {
+    if (segment_.shmid >= 0) {
+      shmctl(segment_.shmid, IPC_RMID, nullptr);
+    }
+    DropImage(nullptr);
+    return false;
+  }
+  segment_.shmaddr = image_->data = static_cast<char*>(memory);
+  segment_.readOnly = True;
+  attachRefused = false;
+  const XErrorHandler previous = XSetErrorHandler(OnAttachError);
+  XShmAttach(display_, &segment_);
+  XSync(display_, False);
+  XSetErrorHandler(previous);
+  // Gone once both sides let go of it, whatever ends this process.
+  shmctl(segment_.shmid, IPC_RMID, nullptr);
+  if (attachRefused) {
+    DropImage(segment_.shmaddr);
+    return false;
+  }
+  return true;
+}
+
+bool ServerScaledPicture::Open(Visual* visual, XRenderPictFormat* windowFormat,
+                               XRenderPictFormat* pageFormat, int badPictureCode) {
+  if (!SharePixels(visual)) {
+    return false;
+  }
+  // Drawn in this machine's byte order; the server swaps them if its own differs.
+  image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  onWindow_ = XRenderCreatePicture(display_, drawable_, windowFormat, 0, nullptr);
+  pagePixmap_ = XCreatePixmap(display_, drawable_, kPageWidth, kPageHeight, 24);
+  page_ = XRenderCreatePicture(display_, pagePixmap_, pageFormat, 0, nullptr);
+  pageGc_ = XCreateGC(display_, pagePixmap_, 0, nullptr);
+  XRenderSetPictureFilter(display_, page_, FilterNearest, nullptr, 0);
+  // Once another client destroys the window, the server frees this picture with it.
+  Watched().picture = onWindow_;
+  Watched().badPicture = badPictureCode;
+  return true;
+}
+
+ServerScaledPicture::~ServerScaledPicture() {
+  if (image_ == nullptr) {
+    return;  // never opened
+  }
+  if (!ScreenWindowGone()) {
+    XRenderFreePicture(display_, onWindow_);
+  }
+  Watched().picture = 0;
+  Watched().badPicture = 0;
+  XRenderFreePicture(display_, page_);
+  XFreePixmap(display_, pagePixmap_);
+  XFreeGC(display_, pageGc_);
+  XShmDetach(display_, &segment_);
+  DropImage(segment_.shmaddr);
+  XSync(display_, False);
+}
+
+// The shared pixels are about to be drawn on: the server must have read what was sent last.
+// Its answer to that request comes as an event, which Xlib has normally read long before.
+void ServerScaledPicture::AwaitLastPut() {
+  if (lastPut_ != 0 && LastKnownRequestProcessed(display_) < lastPut_) {
+    XSync(display_, False);
+  }
+  lastPut_ = 0;
+}
+
+// Tells the server to sample the page at this scale: screen pixel (x, y) of the picture shows
+// page pixel (x / scale, y / scale).
+void ServerScaledPicture::SetPageScale(int scale) {
+  XTransform transform{};
+  const XFixed step = XDoubleToFixed(1.0 / scale);
+  transform.matrix[0][0] = step;
+  transform.matrix[1][1] = step;
+  transform.matrix[2][2] = XDoubleToFixed(1.0);
+  XRenderSetPictureTransform(display_, page_, &transform);
+}
+
+void ServerScaledPicture::FillBlack(const PictureRect& rect) {
+  if (rect.empty()) {
+    return;
+  }
+  const XRenderColor black{0, 0, 0, 0xFFFF};
+  XRenderFillRectangle(display_, PictOpSrc, onWindow_, &black, rect.x, rect.y,
+                       static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height));
+}
+
+// The whole window black but for the picture (all of it when `withPicture` is false).
+void ServerScaledPicture::PaintBars(bool withPicture) {
+  XRenderPictureAttributes unclipped{};
+  unclipped.clip_mask = None;
+  XRenderChangePicture(display_, onWindow_, CPClipMask, &unclipped);
+  if (!withPicture) {
+    FillBlack(PictureRect{0, 0, width_, height_});
+    return;
+  }
+  for (const PictureRect& bar : BarsAround(picture_, width_, height_)) {
+    FillBlack(bar);
+  }
+}
+
+// The changed spans `bands` (page pixels) go up to the server, which draws them, and only them,
+// onto the window.
+void ServerScaledPicture::Send(std::span<const PictureRect> bands) {
+  const PictureRect box = Bounds(bands);
+  lastPut_ = NextRequest(display_);
+  XShmPutImage(display_, pagePixmap_, pageGc_, image_, box.x, box.y, box.x, box.y,
+               static_cast<unsigned>(box.width), static_cast<unsigned>(box.height), True);
+  const int s = scale_;
+  int count = 0;
+  for (const PictureRect& band : bands) {
+    clip_[count++] = XRectangle{
+        static_cast<short>(picture_.x + band.x * s), static_cast<short>(picture_.y + band.y * s),
+        static_cast<unsigned short>(band.width * s), static_cast<unsigned short>(band.height * s)};
+  }
+  XRenderSetPictureClipRectangles(display_, onWindow_, 0, 0, clip_.data(), count);
+  XRenderComposite(display_, PictOpSrc, page_, None, onWindow_, box.x * s, box.y * s, 0, 0,
+                   picture_.x + box.x * s, picture_.y + box.y * s,
+                   static_cast<unsigned>(box.width * s), static_cast<unsigned>(box.height * s));
+}
+
+bool ServerScaledPicture::Show(const std::uint8_t* page, const ScreenColours& colours, bool whole) {
+  static const SDL_PixelFormat* const xrgb = SDL_AllocFormat(SDL_PIXELFORMAT_XRGB8888);
+  whole = colourMap_.Update(colours, xrgb) || whole;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width != width_ || height != height_) {
+    scale_ = ScaleFor(width, height, picture_);
+    if (scale_ == 0) {
+      return false;
+    }
+    width_ = width;
+    height_ = height;
+    SetPageScale(scale_);
+    whole = true;
+  }
+  if (whole) {
+    PaintBars(page != nullptr);
+    changes_.Invalidate();
+  }
+  if (page != nullptr) {
+    AwaitLastPut();
+    auto* pixels = reinterpret_cast<std::uint8_t*>(image_->data);
+    const std::uint32_t* table = colourMap_.Table();
+    bands_.Clear();
+    for (const ChangedSpan& span : changes_.Find(page)) {
+      const std::uint8_t* in = page + static_cast<std::ptrdiff_t>(span.row) * kPageWidth;
+      auto* out = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(span.row) *
+                                                                image_->bytes_per_line);
+      for (int x = span.first; x <= span.last; ++x) {
+        out[x] = table[in[x]];
+      }
+      bands_.Add(span.first, span.last + 1, span.row, span.row + 1);
+    }
+    if (!bands_.Rects().empty()) {
+      Send(bands_.Rects());
+    }
+  }
+  // The server starts on it now, while this side sleeps until the next frame.
+  XFlush(display_);
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window* window) {
+  const XWindowRef x = XWindowOf(window);
+  if (x.display == nullptr) {
+    return nullptr;
+  }
+  int eventBase = 0;
+  int errorBase = 0;
+  XWindowAttributes attributes{};
+  if (XRenderQueryExtension(x.display, &eventBase, &errorBase) == False ||
+      XGetWindowAttributes(x.display, x.window, &attributes) == 0) {
+    return nullptr;
+  }
+  XRenderPictFormat* windowFormat = XRenderFindVisualFormat(x.display, attributes.visual);
+  XRenderPictFormat* pageFormat = XRenderFindStandardFormat(x.display, PictStandardRGB24);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  PictureRect picture;
+  if (windowFormat == nullptr || pageFormat == nullptr || !ChannelsOf8Bits(*windowFormat) ||
+      ScaleFor(width, height, picture) == 0) {
+    return nullptr;
+  }
+  auto path = std::make_unique<ServerScaledPicture>(window, x.display, x.window);
+  if (!path->Open(attributes.visual, windowFormat, pageFormat, errorBase + BadPicture)) {
+    return nullptr;
+  }
+  return path;
+}
+
+}  // namespace standin::sdl

@@ -1,0 +1,46 @@
+// The X11 extras where the build found no X11: every answer is that of a desktop that is not
+// X11's, so SDL's own ways serve whatever display it opens.
+#include "sdl/present/present_path.h"
+#include "sdl/x11/x11_desktop.h"
+
+namespace standin::sdl {
+
+void WatchScreenWindow(SDL_Window*) {}
+
+bool IsWindowDestroyedEvent(const SDL_Event&) {
+  return false;
+}
+
+bool ScreenWindowGone() {
+  return false;
+}
+
+void BeforeDestroyingScreenWindow() {}
+
+bool MayTakeFocusBack() {
+  return false;
+}
+
+bool FocusDialogWithoutWindowManager(const char*) {
+  return true;
+}
+
+int XScreenDepth(SDL_Window*) {
+  return 0;
+}
+
+XServerHold::~XServerHold() = default;
+
+void XServerHold::Try() {}
+
+bool CanWaitForX(SDL_Window*) {
+  return false;
+}
+
+void WaitForX(SDL_Window*, std::uint64_t, std::uint64_t) {}
+
+std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window*) {
+  return nullptr;
+}
+
+}  // namespace standin::sdl

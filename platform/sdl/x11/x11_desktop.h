@@ -1,0 +1,92 @@
+// What the SDL backend does on X11 beyond what SDL does, all of it in this folder and built
+// where X11 is found (without it, without_x11.cpp answers as a desktop that is not X11's does):
+// the screen window among other X clients, the desktop with or without a window manager, the
+// wait on the X connection, and the page scaled by the X server itself. Nothing here names an
+// Xlib type; the files of the folder share x11_internal.h.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace standin::sdl {
+
+class PresentPath;
+
+// --- The screen window among other X clients (window_gone.cpp, error_handler.cpp): a window
+// destroyed by another client (a window manager's kill, `xdotool windowclose`) ends the program
+// as a closed window does, with no X error dump.
+
+// Starts watching `window` if it lives on X11: its destruction is reported as an event, and the
+// X errors that requests on it raise once it is gone are swallowed. Nothing on other drivers.
+void WatchScreenWindow(SDL_Window* window);
+// True if `event` says another client destroyed the watched window; the window then counts as
+// gone.
+bool IsWindowDestroyedEvent(const SDL_Event& event);
+// Whether the watched window has gone: nothing may be drawn on it any more.
+bool ScreenWindowGone();
+// The watched window is about to be destroyed through SDL. If it has gone already, SDL is told
+// it was unmapped, which it would otherwise wait for in vain.
+void BeforeDestroyingScreenWindow();
+
+// --- Without a window manager (focus_without_wm.cpp), nothing hands the focus on.
+
+// True if the watched window may take the focus back itself: no window manager runs to give it,
+// and no other window is in front of the watched one. False on other drivers.
+bool MayTakeFocusBack();
+// Where no window manager runs, gives the keyboard focus to the dialog window titled `title`
+// (the message box), so that Return and Esc reach it. True once that is done, or when there is
+// nothing to do (a window manager runs, or the display is not X11's); false while no such
+// window is on the screen yet.
+bool FocusDialogWithoutWindowManager(const char* title);
+
+// --- The X server (x11_window.cpp, server_hold.cpp).
+
+// The depth in bits of the X screen `window` is on; 0 if it is not on X11.
+int XScreenDepth(SDL_Window* window);
+
+// A connection of our own to the X display, held while it lives. An X server with no other
+// client (a bare one just started) resets itself whenever its last client leaves, and SDL's
+// video start opens and closes connections: a reset then can break the one SDL keeps.
+class XServerHold {
+ public:
+  XServerHold() = default;
+  XServerHold(const XServerHold&) = delete;
+  XServerHold& operator=(const XServerHold&) = delete;
+  ~XServerHold();
+  // Connects, if not yet connected; nothing if the display does not answer.
+  void Try();
+
+ private:
+  void* display_ = nullptr;  // Xlib's Display
+};
+
+// --- Waiting on the X connection (connection_wait.cpp): a sleep that ends at a deadline, or at
+// once when the X server sends anything, so input is taken as soon as it comes and time passes
+// in one sleep rather than in SDL's steps.
+
+// Whether `window` lives on X11, so that WaitForX can wait on its connection.
+bool CanWaitForX(SDL_Window* window);
+// Sleeps until the monotonic clock reads `deadlineUs` or the X connection of `window` has
+// something to read, whichever comes first; returns at once if Xlib or SDL already holds events
+// not yet taken. Call it only after SDL's queue was emptied (SDL_PollEvent answered 0), and only
+// where CanWaitForX.
+void WaitForX(SDL_Window* window, std::uint64_t deadlineUs, std::uint64_t nowUs);
+
+// --- The page scaled by the X server itself (server_scaled_picture.cpp), a way of showing
+// pages (present/present_path.h): the page, in 32-bit colour, lives in a 640 x 480 pixmap on the
+// server, which draws it onto the window at a whole-number scale through its RENDER extension.
+// Each frame only the changed spans of the page go to the server, through memory shared with
+// it, a fraction of one page whatever the screen's size, and the server writes each changed
+// screen pixel once.
+
+// Opens it on `window` for the size it has now; null where it cannot show the page exactly or
+// at all: not X11, no RENDER extension, no memory shared with the server (MIT-SHM missing, or
+// the server on another machine), a window that is not 24 bits deep in 8-bit channels, or a
+// screen the page fits only shrunk or more than eight times over. Its Show answers false once
+// the window has changed to such a size.
+std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window* window);
+
+}  // namespace standin::sdl
