@@ -12,7 +12,8 @@ string(SHA256 hash "${script_hash}${wasm_hash}")
 string(SUBSTRING ${hash} 0 16 hash)
 set(named ${program_name}-${hash})
 
-file(GLOB earlier ${SITE}/${program_name}-*.js ${SITE}/${program_name}-*.wasm)
+file(GLOB earlier ${SITE}/${program_name}.js ${SITE}/${program_name}.wasm ${SITE}/${program_name}-*.js
+  ${SITE}/${program_name}-*.wasm)
 list(FILTER earlier EXCLUDE REGEX "/${named}\\.(js|wasm)$")
 if(earlier)
   file(REMOVE ${earlier})

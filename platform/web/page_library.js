@@ -24,6 +24,8 @@ var QuillmerePageLibrary = {
     image: null,       // ImageData over the program's RGBA page, made when the screen opens
     frames: 0,
     framesAtAttention: 0,  // data-frames when the page last came to the visitor's attention
+    attentionSince: 0,     // and the time it did, on the clock of events' time stamps
+    pressEnds: false,      // the pointer went down on the moving picture: its click ends it
     hintUntil: 250,        // the frame after which the words on how to end it go (kHintFrames)
     endWords: '',
     listening: false,
@@ -65,6 +67,7 @@ var QuillmerePageLibrary = {
       if (now !== QuillmerePage.attentive) {
         QuillmerePage.attentive = now;
         if (now) {
+          QuillmerePage.attentionSince = performance.now();
           QuillmerePage.framesAtAttention = QuillmerePage.frames;
           QuillmerePage.hintUntil = QuillmerePage.frames + QuillmerePage.kHintFrames;
         }
@@ -172,14 +175,20 @@ var QuillmerePageLibrary = {
                          (event.keyCode & 0xFF) | (event.repeat ? 0x100 : 0));
     },
 
-    // A tap (or click) on the moving picture ends it, as Esc does. The click that gives the page
-    // the focus only starts it: no frame has been shown since.
-    Tap: function(event) {
-      if (QuillmerePage.dialogOpen || QuillmerePage.ended || !QuillmerePage.attentive ||
-          QuillmerePage.frames === QuillmerePage.framesAtAttention ||
-          event.target.closest('button') !== null) {
+    // A tap (or click) on the moving picture ends it, as Esc does. One that gives the page the
+    // focus only starts it: it was pressed before the page had the focus (the focus may come
+    // before the press is handed to the page), or no frame has been shown since.
+    Press: function(event) {
+      QuillmerePage.pressEnds = QuillmerePage.attentive && !QuillmerePage.dialogOpen &&
+                                event.timeStamp > QuillmerePage.attentionSince &&
+                                QuillmerePage.frames !== QuillmerePage.framesAtAttention &&
+                                event.target.closest('button') === null;
+    },
+    Tap: function() {
+      if (!QuillmerePage.pressEnds || QuillmerePage.ended) {
         return;
       }
+      QuillmerePage.pressEnds = false;
       QuillmerePage.Push(QuillmerePage.kKeyDown, QuillmerePage.kEscape);
       QuillmerePage.Push(QuillmerePage.kKeyUp, QuillmerePage.kEscape);
     },
@@ -216,6 +225,7 @@ var QuillmerePageLibrary = {
       QuillmerePage.attentive = QuillmerePage.Attentive();
       window.addEventListener('keydown', QuillmerePage.Key);
       window.addEventListener('keyup', QuillmerePage.Key);
+      document.addEventListener('pointerdown', QuillmerePage.Press, true);
       document.addEventListener('click', QuillmerePage.Tap);
       document.addEventListener('visibilitychange', function() {
         QuillmerePage.AttentionChanged();
