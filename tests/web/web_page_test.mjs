@@ -129,6 +129,9 @@ async function TheProgramRuns(browser, site) {
   Expect(named('main').length === 1, 'no main landmark');
   const hint = await page.Evaluate(kShownWords);
   Expect(/Esc.*tap/.test(hint), `while it runs the page says "${hint}"`);
+  const buttons = await page.Evaluate(`[...document.querySelectorAll('button')]
+    .filter((button) => button.getClientRects().length).map((button) => button.textContent)`);
+  Expect(buttons.length === 0, `buttons shown while it runs: ${buttons}`);
 
   await page.WaitFor(`${kFrames} >= ${first.frames + 5}`, 'frames after the first check');
   const later = await page.Evaluate(kReadCanvas);
