@@ -426,7 +426,8 @@ var QuillmerePageLibrary = {
       canvas.dataset.exit = code;
       canvas.hidden = true;
     }
-    QuillmerePage.endWords = 'Quillmere has ended' + (code === 0 ? '.' : ' (exit code ' + code + ').');
+    QuillmerePage.endWords =
+        'Quillmere has ended' + (code === 0 ? '.' : ' (exit code ' + code + ').');
     QuillmerePage.ShowWords();
   },
 };

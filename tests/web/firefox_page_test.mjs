@@ -8,7 +8,8 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import { CaptureChecker, Expect, kCanvas, kFrames, kReadCanvas } from './page_checks.mjs';
+import { CaptureChecker, Expect, kCanvas, kFrames, kReadCanvas, RunChecks }
+  from './page_checks.mjs';
 import { ServeSite } from './site_server.mjs';
 
 const [siteDir, capture, canvasCheck, workDir, npmDir] = process.argv.slice(2);
@@ -63,7 +64,8 @@ async function FocusLeftInTheAddressBar(browser, site) {
   await page.goto(`${site.url}/`);
   const words = await WaitFor(page, `!document.hasFocus() && ${kCanvas}.getClientRects().length &&
                                      ${kStatusWords}`, 'the words without the focus');
-  Expect(/^Click or press a key to start/.test(words), `without the focus the page says "${words}"`);
+  Expect(/^Click or press a key to start/.test(words),
+         `without the focus the page says "${words}"`);
   Expect(await page.evaluate(kFrames) === 0, 'frames without the focus');
   // A click of the virtual screen's own pointer, as a visitor's is: one sent through the
   // browser's automation does not move the focus out of its toolbar.
@@ -88,17 +90,10 @@ const checks = [
   ['the focus left in the address bar', () => FocusLeftInTheAddressBar(browser, site)],
   ['opened in a new tab', () => OpenedInANewTab(browser, site)],
 ];
-let failed = 0;
+let failed = 1;
 try {
   console.log(`Firefox: ${await browser.version()}`);
-  for (const [name, check] of checks) {
-    try {
-      console.log(`ok   ${name}: ${await check()}`);
-    } catch (failure) {
-      ++failed;
-      console.log(`FAIL ${name}: ${failure.message}`);
-    }
-  }
+  failed = await RunChecks(checks);
 } finally {
   await browser.close();
   await site.close();

@@ -53,3 +53,19 @@ export function CaptureChecker(siteDir, capture, canvasCheck, workDir) {
     }
   };
 }
+
+// Runs each [name, check] in turn, where check() resolves to what it saw or throws why it
+// failed; prints a line for each and a count at the end. Resolves to the number that failed.
+export async function RunChecks(checks) {
+  let failed = 0;
+  for (const [name, check] of checks) {
+    try {
+      console.log(`ok   ${name}: ${await check()}`);
+    } catch (failure) {
+      ++failed;
+      console.log(`FAIL ${name}: ${failure.message}`);
+    }
+  }
+  console.log(`${checks.length - failed} passed, ${failed} failed`);
+  return failed;
+}

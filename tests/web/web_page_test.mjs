@@ -6,7 +6,7 @@
 import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { Browser } from './chromium_pipe.mjs';
-import { CaptureChecker, Expect, kCanvas, kFrames, kKeepFirstFrame, kReadCanvas, Sleep }
+import { CaptureChecker, Expect, kCanvas, kFrames, kKeepFirstFrame, kReadCanvas, RunChecks, Sleep }
   from './page_checks.mjs';
 import { DecodePng } from './png_pixels.mjs';
 import { ServeSite } from './site_server.mjs';
@@ -40,7 +40,10 @@ const kShownWords = `(${kStatus}.getClientRects().length ? ${kStatus}.textConten
 const kCountTimerCalls = `window.quillmereTimerCalls = 0;
 for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
   const original = window[name];
-  window[name] = function(...args) { ++window.quillmereTimerCalls; return original.apply(this, args); };
+  window[name] = function(...args) {
+    ++window.quillmereTimerCalls;
+    return original.apply(this, args);
+  };
 }`;
 
 // Polls `judge` (an async function giving '' when content, else why not) every 20 ms until it
@@ -112,7 +115,8 @@ async function TheProgramRuns(browser, site) {
   const layout = await page.Evaluate(kLayout);
   const wrong = JudgeLayout(layout);
   Expect(wrong === '', wrong);
-  Expect(layout.box.width >= 1280, `the test's window should fit the picture twice: ${wrong}`);
+  Expect(layout.box.width >= 1280,
+         `the test's window should fit the picture twice, not at ${layout.box.width} px`);
   const style = await page.Evaluate(`(() => {
     const style = getComputedStyle(${kCanvas});
     return { cursor: style.cursor, pixelated: style.imageRendering };
@@ -246,8 +250,9 @@ async function AFractionalRatio(browser, site, ratio) {
         for (let dx = 0; dx < scale; ++dx) {
           const got = At(x * scale + dx, y * scale + dy);
           if (got !== colour) {
-            throw new Error(`page pixel (${x}, ${y}) is not one colour on the screen: device ` +
-                            `pixel +${dx},+${dy} is ${got.toString(16)}, not ${colour.toString(16)}`);
+            throw new Error(`page pixel (${x}, ${y}) is not one colour on the screen: its ` +
+                            `device pixel +${dx},+${dy} is ${got.toString(16)}, not ` +
+                            `${colour.toString(16)}`);
           }
         }
       }
@@ -363,15 +368,7 @@ const checks = [
 for (const bad of kBadImages) {
   checks.push([`${bad.file} ${bad.mount}`, () => ABadImage(browser, site, bad)]);
 }
-let failed = 0;
-for (const [name, check] of checks) {
-  try {
-    console.log(`ok   ${name}: ${await check()}`);
-  } catch (failure) {
-    ++failed;
-    console.log(`FAIL ${name}: ${failure.message}`);
-  }
-}
+const failed = await RunChecks(checks);
 await browser.Close();
 await site.close();
 process.exit(failed === 0 ? 0 : 1);
