@@ -15,6 +15,7 @@ const [siteDir, capture, canvasCheck, workDir] = process.argv.slice(2);
 mkdirSync(workDir, { recursive: true });
 const CheckAgainstCapture = CaptureChecker(siteDir, capture, canvasCheck, workDir);
 const programFile = readdirSync(siteDir).find((name) => /^quillmere-\w+\.wasm$/.test(name));
+const scriptFile = programFile.replace(/\.wasm$/, '.js');
 
 // The light image cut short: its header and part of its pixels, no palette.
 const shortLight = readFileSync(join(siteDir, 'BUMPMAP.PCX')).subarray(0, 600);
@@ -212,7 +213,7 @@ async function APhone(browser, site, ratio) {
       }
       return JudgeLayout(layout);
     }, `the picture fitted to ${width} x ${height}`);
-    seen.push(`${width}x${height}: ${(layout.box.width * ratio / 640)}x at ` +
+    seen.push(`${width}x${height}: ${Math.round(layout.box.width * ratio / 640)}x at ` +
               `(${layout.box.left.toFixed(1)},${layout.box.top.toFixed(1)})`);
   }
   await page.Close();
@@ -349,6 +350,7 @@ async function ABadImage(browser, site, bad) {
 const mounts = Object.fromEntries(kBadImages.map((bad) => [bad.mount, bad.files]));
 mounts['/slow/'] = kSlowPlainServer;
 mounts['/no-program/'] = { [programFile]: null };
+mounts['/no-script/'] = { [scriptFile]: null };
 const site = await ServeSite(siteDir, mounts);
 // Tall enough for the picture at twice its size.
 const browser = await Browser.Launch({ windowSize: { width: 1400, height: 1200 } });
@@ -364,6 +366,8 @@ const checks = [
                                              /over http.*scripts\/web\.sh/)],
   ['the program missing', () => CannotStart(browser, `${site.url}/no-program/`,
                                             /could not load quillmere-\w+\.wasm \(404/)],
+  ['the script missing', () => CannotStart(browser, `${site.url}/no-script/`,
+                                           /could not load its script \(quillmere-\w+\.js\)/)],
 ];
 for (const bad of kBadImages) {
   checks.push([`${bad.file} ${bad.mount}`, () => ABadImage(browser, site, bad)]);
