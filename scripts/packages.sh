@@ -6,11 +6,14 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark
 TEST_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick clang libclang-rt-14-dev)
 # The desktop tests: a window manager, a compositor, and a terminal to switch to.
 TEST_PACKAGES+=(openbox weston xwayland xterm)
-# To build the web page and serve it (scripts/web.sh), and to test it in headless Chromium.
-WEB_PACKAGES=(emscripten nodejs python3 chromium)
-# Chromium's setuid sandbox: an ordinary user in a container or chroot may not make the user
-# namespace its own sandbox needs, and then it will not start at all.
-TEST_PACKAGES+=("${WEB_PACKAGES[@]}" chromium-sandbox)
+# To build the web page and serve it (scripts/web.sh).
+WEB_PACKAGES=(emscripten nodejs python3)
+# To test it in headless Chromium and in Firefox ESR. Chromium's setuid sandbox: an ordinary
+# user in a container or chroot may not make the user namespace its own sandbox needs, and then
+# it will not start at all. npm installs the Firefox test's driver (puppeteer-core) into the
+# build; a Node.js from elsewhere may bring its own npm, which Debian's would conflict with.
+TEST_PACKAGES+=("${WEB_PACKAGES[@]}" chromium chromium-sandbox firefox-esr)
+command -v npm >/dev/null || TEST_PACKAGES+=(npm)
 # To build quillmere.exe for 64-bit Windows: the cross compiler, and the image and icon tools
 # built for this machine (scripts/windows-zip.sh).
 WINDOWS_PACKAGES=(g++ cmake make pkg-config libpng-dev g++-mingw-w64-x86-64-win32)

@@ -1,5 +1,6 @@
-// The page in headless Chromium: frames a second over a run, the CPU it takes, and the
-// WebAssembly frame step against the native one on the same images, each beside its goal.
+// The page in headless Chromium: frames a second over a run, the CPU it takes, shown and hidden
+// (beside a blank page hidden), and the WebAssembly frame step against the native one on the
+// same images, each beside its goal.
 //   node run_web_bench.mjs WEB_BUILD_DIR NATIVE_FRAME_STEP_TIMING [SECONDS]
 import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
@@ -84,7 +85,22 @@ try {
   const after = await page.Evaluate(read);
   const cpuAfter = TreeCpuSeconds(browser.child.pid);
   const metricsAfter = await MetricSeconds(page);
-  await page.Close();
+
+  // The whole browser while the page is hidden behind another tab, beside a blank page hidden
+  // the same way: what the hidden page costs beyond the browser's own.
+  const HiddenCpu = async (hidden) => {
+    const cover = await browser.Open('about:blank');
+    await hidden.WaitFor('document.visibilityState === "hidden"', 'the page hidden');
+    const from = TreeCpuSeconds(browser.child.pid);
+    const start = Date.now();
+    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    const cpu = (TreeCpuSeconds(browser.child.pid) - from) / ((Date.now() - start) / 1000) * 100;
+    await cover.Close();
+    await hidden.Close();
+    return cpu;
+  };
+  const hiddenCpu = await HiddenCpu(page);
+  const blankHiddenCpu = await HiddenCpu(await browser.Open('about:blank'));
 
   const elapsed = (after.now - before.now) / 1000;
   const rate = (after.frames - before.frames) / elapsed;
@@ -119,6 +135,8 @@ try {
     ['the page\'s main thread busy (tasks; of which script)',
      `${pageTasks.toFixed(1)}%; ${pageScript.toFixed(1)}% of a core`, '', null],
     ['the whole browser (every process)', `${browserCpu.toFixed(1)}% of a core`, '', null],
+    ['the whole browser, the page hidden (a blank page hidden)',
+     `${hiddenCpu.toFixed(1)}% (${blankHiddenCpu.toFixed(1)}%) of a core`, '', null],
   ];
   for (const [what, figure, goal, met] of rows) {
     const verdict = met === null ? '' : met ? '  ok' : '  MISSED';

@@ -8,15 +8,26 @@ var QuillmerePageLibrary = {
     kKeyDown: 1,
     kKeyUp: 2,
     kAttention: 3,
+    kEscape: 27,
+    // How long the words on how to end it stay over the picture once it moves: 5 s of frames.
+    kHintFrames: 250,
     events: [],
     wakeUp: null,      // the waiting program's resumption, while it waits
     wakeTimer: 0,
-    attentive: false,  // the page is visible and has the focus
+    attentive: false,  // the page is visible, has the focus and the visitor has let it move
+    // False while the visitor's device asks for reduced motion and they have not pressed Play.
+    started: true,
     dialogOpen: false,
     canvas: null,
     context: null,
+    opened: false,     // the screen has been shown once: the page's own "Loading" words are gone
     image: null,       // ImageData over the program's RGBA page, made when the screen opens
     frames: 0,
+    framesAtAttention: 0,  // data-frames when the page last came to the visitor's attention
+    attentionSince: 0,     // and the time it did, on the clock of events' time stamps
+    pressEnds: false,      // the pointer went down on the moving picture: its click ends it
+    hintUntil: 250,        // the frame after which the words on how to end it go (kHintFrames)
+    endWords: '',
     listening: false,
     ended: false,
     pointerShown: false,  // as on a desktop, the pointer is hidden over the screen until shown
@@ -28,9 +39,10 @@ var QuillmerePageLibrary = {
       return QuillmerePage.canvas;
     },
 
-    // Whether the user can see the page and it takes the keys.
+    // Whether the visitor can see the page, it takes the keys and it may move.
     Attentive: function() {
-      return document.visibilityState === 'visible' && document.hasFocus();
+      return QuillmerePage.started && document.visibilityState === 'visible' &&
+             document.hasFocus();
     },
 
     Push: function(kind, value) {
@@ -54,27 +66,131 @@ var QuillmerePageLibrary = {
       var now = QuillmerePage.Attentive();
       if (now !== QuillmerePage.attentive) {
         QuillmerePage.attentive = now;
+        if (now) {
+          QuillmerePage.attentionSince = performance.now();
+          QuillmerePage.framesAtAttention = QuillmerePage.frames;
+          QuillmerePage.hintUntil = QuillmerePage.frames + QuillmerePage.kHintFrames;
+        }
         QuillmerePage.Push(QuillmerePage.kAttention, now ? 1 : 0);
+      }
+      QuillmerePage.ShowWords();
+    },
+
+    // The words and controls for where the program is: how to start it, how it ends, that it
+    // has ended. Before the screen opens the page's own "Loading" stays, or why it cannot start.
+    ShowWords: function() {
+      if (QuillmereFailed ||
+          !QuillmerePage.opened && !QuillmerePage.ended && !QuillmerePage.dialogOpen) {
+        return;
+      }
+      var words = '';
+      var centred = true;
+      var play = document.getElementById('play');
+      var again = document.getElementById('run-again');
+      if (QuillmerePage.ended) {
+        words = QuillmerePage.endWords;
+      } else if (QuillmerePage.dialogOpen) {
+        words = '';
+      } else if (!QuillmerePage.started) {
+        words = 'Your device asks for less motion, so Quillmere waits until you start it. ' +
+                'Once it moves, press Esc, or tap the picture, to end it.';
+      } else if (!QuillmerePage.attentive) {
+        if (document.visibilityState === 'visible') {
+          words = QuillmerePage.frames === 0 ? 'Click or press a key to start.'
+                                             : 'Paused. Click or press a key to go on.';
+        }
+      } else if (QuillmerePage.frames !== 0 && QuillmerePage.frames < QuillmerePage.hintUntil) {
+        words = 'Press Esc, or tap the picture, to end.';
+        centred = false;
+      }
+      QuillmereTell(words);
+      document.getElementById('panel').className = centred ? 'centre' : '';
+      var playHidden = QuillmerePage.started || QuillmerePage.ended;
+      if (play.hidden !== playHidden) {
+        play.hidden = playHidden;
+        if (!playHidden) {
+          play.focus();
+        }
+      }
+      if (again.hidden === QuillmerePage.ended) {
+        again.hidden = !QuillmerePage.ended;
+        if (QuillmerePage.ended) {
+          again.focus();
+        }
       }
     },
 
-    // The largest whole-number scale at which the picture fits the viewport, centred on the
-    // black page; a viewport smaller than the picture shrinks it to fit.
+    // The largest whole number of device pixels a page pixel that fits the visible viewport,
+    // centred on the black page on whole device pixels, so that every column and row of the
+    // picture is as wide as every other. A viewport smaller than the picture shrinks it to fit.
     Layout: function() {
       var canvas = QuillmerePage.Canvas();
       if (canvas === null) {
         return;
       }
-      var width = window.innerWidth;
-      var height = window.innerHeight;
+      var view = window.visualViewport;
+      var perCss = (window.devicePixelRatio || 1) * (view ? view.scale : 1);
+      var cssWidth = view ? view.width : window.innerWidth;
+      var cssHeight = view ? view.height : window.innerHeight;
+      // A hair's tolerance: the viewport in device pixels is whole, its CSS size may not be.
+      var width = Math.floor(cssWidth * perCss + 0.01);
+      var height = Math.floor(cssHeight * perCss + 0.01);
       var fit = Math.min(width / canvas.width, height / canvas.height);
       var scale = fit >= 1 ? Math.floor(fit) : fit;
-      var shownWidth = canvas.width * scale;
-      var shownHeight = canvas.height * scale;
-      canvas.style.width = shownWidth + 'px';
-      canvas.style.height = shownHeight + 'px';
-      canvas.style.left = Math.floor((width - shownWidth) / 2) + 'px';
-      canvas.style.top = Math.floor((height - shownHeight) / 2) + 'px';
+      var shownWidth = Math.floor(canvas.width * scale);
+      var shownHeight = Math.floor(canvas.height * scale);
+      var left = Math.floor((width - shownWidth) / 2) / perCss + (view ? view.offsetLeft : 0);
+      var top = Math.floor((height - shownHeight) / 2) / perCss + (view ? view.offsetTop : 0);
+      canvas.style.width = shownWidth / perCss + 'px';
+      canvas.style.height = shownHeight / perCss + 'px';
+      canvas.style.left = left + 'px';
+      canvas.style.top = top + 'px';
+    },
+
+    // Lays the picture out again when the device pixel ratio changes without a resize (browser
+    // zoom does resize; a window moved to another monitor may not).
+    WatchPixelRatio: function() {
+      if (typeof window.matchMedia !== 'function') {
+        return;
+      }
+      var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      var changed = function() {
+        query.removeEventListener('change', changed);
+        QuillmerePage.Layout();
+        QuillmerePage.WatchPixelRatio();
+      };
+      query.addEventListener('change', changed);
+    },
+
+    // Keys go to the program, Tab included, which stays on the page rather than moving the
+    // focus to the browser's toolbar and stopping the picture; Esc ends it.
+    Key: function(event) {
+      if (QuillmerePage.dialogOpen || QuillmerePage.ended) {
+        return;
+      }
+      if (event.key === 'Tab') {
+        event.preventDefault();
+      }
+      QuillmerePage.Push(event.type === 'keydown' ? QuillmerePage.kKeyDown : QuillmerePage.kKeyUp,
+                         (event.keyCode & 0xFF) | (event.repeat ? 0x100 : 0));
+    },
+
+    // A tap (or click) on the moving picture ends it, as Esc does. One that gives the page the
+    // focus only starts it: it was pressed before the page had the focus (the focus may come
+    // before the press is handed to the page), or no frame has been shown since.
+    Press: function(event) {
+      QuillmerePage.pressEnds = QuillmerePage.attentive && !QuillmerePage.dialogOpen &&
+                                event.timeStamp > QuillmerePage.attentionSince &&
+                                QuillmerePage.frames !== QuillmerePage.framesAtAttention &&
+                                event.target.closest('button') === null;
+    },
+    Tap: function() {
+      if (!QuillmerePage.pressEnds || QuillmerePage.ended) {
+        return;
+      }
+      QuillmerePage.pressEnds = false;
+      QuillmerePage.Push(QuillmerePage.kKeyDown, QuillmerePage.kEscape);
+      QuillmerePage.Push(QuillmerePage.kKeyUp, QuillmerePage.kEscape);
     },
 
     Listen: function() {
@@ -82,20 +198,47 @@ var QuillmerePageLibrary = {
         return;
       }
       QuillmerePage.listening = true;
-      QuillmerePage.attentive = QuillmerePage.Attentive();
-      var key = function(event) {
-        if (QuillmerePage.dialogOpen) {
-          return;
+      var play = document.getElementById('play');
+      var again = document.getElementById('run-again');
+      // Reduced motion starts on the still black screen, until the visitor presses Play; "Run
+      // again" is a Play of its own.
+      var asked = false;
+      try {
+        asked = sessionStorage.getItem('quillmere-run-again') !== null;
+        sessionStorage.removeItem('quillmere-run-again');
+      } catch (noStorage) {
+      }
+      QuillmerePage.started = asked || typeof window.matchMedia !== 'function' ||
+                              !window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+      play.addEventListener('click', function() {
+        QuillmerePage.started = true;
+        QuillmerePage.AttentionChanged();
+      });
+      // Running again is loading the page again: the program starts afresh from frame 1.
+      again.addEventListener('click', function() {
+        try {
+          sessionStorage.setItem('quillmere-run-again', '1');
+        } catch (noStorage) {
         }
-        QuillmerePage.Push(event.type === 'keydown' ? QuillmerePage.kKeyDown : QuillmerePage.kKeyUp,
-                           (event.keyCode & 0xFF) | (event.repeat ? 0x100 : 0));
-      };
-      window.addEventListener('keydown', key);
-      window.addEventListener('keyup', key);
-      document.addEventListener('visibilitychange', QuillmerePage.AttentionChanged);
+        location.reload();
+      });
+      QuillmerePage.attentive = QuillmerePage.Attentive();
+      window.addEventListener('keydown', QuillmerePage.Key);
+      window.addEventListener('keyup', QuillmerePage.Key);
+      document.addEventListener('pointerdown', QuillmerePage.Press, true);
+      document.addEventListener('click', QuillmerePage.Tap);
+      document.addEventListener('visibilitychange', function() {
+        QuillmerePage.AttentionChanged();
+        QuillmerePage.Wake();  // a wait without a timer while hidden takes up its timer again
+      });
       window.addEventListener('blur', QuillmerePage.AttentionChanged);
       window.addEventListener('focus', QuillmerePage.AttentionChanged);
       window.addEventListener('resize', QuillmerePage.Layout);
+      if (window.visualViewport) {
+        window.visualViewport.addEventListener('resize', QuillmerePage.Layout);
+        window.visualViewport.addEventListener('scroll', QuillmerePage.Layout);
+      }
+      QuillmerePage.WatchPixelRatio();
     },
   },
 
@@ -134,7 +277,8 @@ var QuillmerePageLibrary = {
   },
 
   // Sleeps until `timeoutMs` has passed (rounded up to whole milliseconds, as a timer given
-  // a fraction wakes early; negative: no timeout) or a page event has arrived.
+  // a fraction wakes early; negative: no timeout) or a page event has arrived. A hidden page
+  // sets no timer: the program draws nothing then, and the page's showing again wakes it.
   quillmere_page_wait__deps: ['$QuillmerePage'],
   quillmere_page_wait: function(timeoutMs) {
     return Asyncify.handleSleep(function(wakeUp) {
@@ -143,7 +287,7 @@ var QuillmerePageLibrary = {
         return;
       }
       QuillmerePage.wakeUp = wakeUp;
-      if (timeoutMs > 0) {
+      if (timeoutMs > 0 && document.visibilityState !== 'hidden') {
         QuillmerePage.wakeTimer = setTimeout(QuillmerePage.Wake, Math.ceil(timeoutMs));
       }
     });
@@ -172,8 +316,11 @@ var QuillmerePageLibrary = {
     context.fillStyle = '#000';
     context.fillRect(0, 0, width, height);
     canvas.style.cursor = QuillmerePage.pointerShown ? '' : 'none';
-    canvas.hidden = false;
+    // Laid out while still hidden, so that it is never seen at any other size.
     QuillmerePage.Layout();
+    canvas.hidden = false;
+    QuillmerePage.opened = true;
+    QuillmerePage.ShowWords();
     return 1;
   },
 
@@ -196,6 +343,12 @@ var QuillmerePageLibrary = {
     if (flipped) {
       QuillmerePage.frames++;
       QuillmerePage.canvas.dataset.frames = QuillmerePage.frames;
+      // The words change with the first frame and when the ones on how to end it have stayed
+      // long enough; counted in frames, so that they need no timer of their own.
+      if (QuillmerePage.frames === QuillmerePage.framesAtAttention + 1 ||
+          QuillmerePage.frames === QuillmerePage.hintUntil) {
+        QuillmerePage.ShowWords();
+      }
     }
   },
 
@@ -208,14 +361,15 @@ var QuillmerePageLibrary = {
     }
   },
 
-  // A dialog in the page (role alertdialog) with the caption, the text and an OK button;
-  // returns once Enter (or Esc) or a click has closed it.
+  // A dialog in the page (role alertdialog) with the caption, the text and an OK button, which
+  // keeps the focus while it is up; returns once Enter (or Esc) or a click has closed it.
   quillmere_page_message_box__deps: ['$QuillmerePage'],
   quillmere_page_message_box: function(textPointer, captionPointer) {
     var text = UTF8ToString(textPointer);
     var caption = UTF8ToString(captionPointer);
-    console.error(caption + ': ' + text);
+    // This function runs twice, as it sleeps and as it wakes; only the first gets here.
     return Asyncify.handleSleep(function(wakeUp) {
+      console.error(caption + ': ' + text);
       var dialog = document.createElement('div');
       dialog.className = 'message-box';
       dialog.setAttribute('role', 'alertdialog');
@@ -234,6 +388,11 @@ var QuillmerePageLibrary = {
       dialog.append(heading, body, ok);
       var closed = false;
       var close = function(event) {
+        if (event.type === 'keydown' && event.key === 'Tab') {
+          event.preventDefault();  // OK is the dialog's one control: the focus stays on it
+          ok.focus();
+          return;
+        }
         if (event.type === 'keydown' && event.key !== 'Enter' && event.key !== 'Escape') {
           return;
         }
@@ -250,12 +409,14 @@ var QuillmerePageLibrary = {
       ok.addEventListener('click', close);
       window.addEventListener('keydown', close, true);
       QuillmerePage.dialogOpen = true;
+      QuillmerePage.ShowWords();
       document.body.append(dialog);
       ok.focus();
     });
   },
 
-  // The program has ended with `code`: the canvas carries it as data-exit, the page says so.
+  // The program has ended with `code`: the canvas carries it as data-exit, and the page says so
+  // with the pointer back and a way to run it again in place of the picture.
   quillmere_page_program_ended__deps: ['$QuillmerePage'],
   quillmere_page_program_ended: function(code) {
     QuillmerePage.ended = true;
@@ -263,12 +424,11 @@ var QuillmerePageLibrary = {
     var canvas = QuillmerePage.Canvas();
     if (canvas !== null) {
       canvas.dataset.exit = code;
+      canvas.hidden = true;
     }
-    var status = document.getElementById('status');
-    if (status !== null) {
-      status.textContent = 'Quillmere has ended' + (code === 0 ? '.' : ' (exit code ' + code + ').');
-      status.hidden = false;
-    }
+    QuillmerePage.endWords =
+        'Quillmere has ended' + (code === 0 ? '.' : ' (exit code ' + code + ').');
+    QuillmerePage.ShowWords();
   },
 };
 

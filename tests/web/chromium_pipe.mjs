@@ -115,13 +115,15 @@ export class Browser {
     });
   }
 
-  // Opens `url` in a new tab and returns it once its document has loaded.
-  async Open(url) {
+  // Opens `url` in a new tab and returns it once its document has loaded; `prepare(page)`, when
+  // given, is awaited first (to emulate a device or add a script to every document).
+  async Open(url, prepare = undefined) {
     const { targetId } = await this.Send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await this.Send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(this, targetId, sessionId);
     await page.Send('Runtime.enable');
     await page.Send('Page.enable');
+    await prepare?.(page);
     const loaded = page.NextEvent('Page.loadEventFired');
     await page.Send('Page.navigate', { url });
     await loaded;
@@ -151,7 +153,8 @@ export class Page {
         return;
       }
       if (message.method === 'Runtime.consoleAPICalled') {
-        this.console.push(message.params.args.map((arg) => arg.value ?? arg.description).join(' '));
+        const text = message.params.args.map((arg) => arg.value ?? arg.description).join(' ');
+        this.console.push(`${message.params.type}: ${text}`);
       } else if (message.method === 'Runtime.exceptionThrown') {
         const details = message.params.exceptionDetails;
         this.console.push(`uncaught: ${details.exception?.description ?? details.text}`);
@@ -204,6 +207,11 @@ export class Page {
       }
       await new Promise((resolve) => setTimeout(resolve, 20));
     }
+  }
+
+  // Adds `source` to every document the tab loads from now on, run before the page's own.
+  async AddToEveryDocument(source) {
+    await this.Send('Page.addScriptToEvaluateOnNewDocument', { source });
   }
 
   // A key pressed and released, as the keyboard would send it to the focused page.

@@ -1,22 +1,61 @@
 #!/usr/bin/env bash
-# Builds the site with emscripten (the web preset, in BUILD_DIR), then drives it in headless
-# Chromium: web_page_test.mjs says what is checked.
-#   run_web_test.sh SOURCE_DIR BUILD_DIR IMAGE_TOOL QUILLMERE_CAPTURE CANVAS_CHECK
+# The web page's tests, in three steps that CTest runs as three tests:
+#   run_web_test.sh site SOURCE_DIR BUILD_DIR IMAGE_TOOL
+#     builds the site with emscripten (the web preset, in BUILD_DIR);
+#   run_web_test.sh chromium SOURCE_DIR BUILD_DIR QUILLMERE_CAPTURE CANVAS_CHECK
+#     drives it in headless Chromium (web_page_test.mjs says what is checked);
+#   run_web_test.sh firefox SOURCE_DIR BUILD_DIR QUILLMERE_CAPTURE CANVAS_CHECK
+#     drives it in Firefox ESR on a virtual screen (firefox_page_test.mjs), through
+#     puppeteer-core, which it installs from the npm registry into BUILD_DIR/npm.
 set -euo pipefail
-source_dir=$1 build_dir=$2 image_tool=$3 capture=$4 canvas_check=$5
+step=$1 source_dir=$2 build_dir=$3
 
-for tool in emcc node chromium; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "web test: $tool is not installed (scripts/packages.sh lists what the tests need)" >&2
-    exit 1
-  fi
-done
+need() {
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "web test: $tool is not installed (scripts/packages.sh lists what the tests need)" >&2
+      exit 1
+    fi
+  done
+}
 
-# Debian's emcc runs its JavaScript tools with Debian's own Node.js packages.
-export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-mkdir -p "$build_dir"
 cd "$source_dir"
-cmake --preset web -B "$build_dir" -DQUILLMERE_IMAGE_TOOL="$image_tool" -DQUILLMERE_WERROR=ON \
-  >"$build_dir/configure.log" || { cat "$build_dir/configure.log"; exit 1; }
-cmake --build "$build_dir" -j "$(nproc)"
-node tests/web/web_page_test.mjs "$build_dir/site" "$capture" "$canvas_check" "$build_dir/work"
+case $step in
+  site)
+    need emcc node
+    # Debian's emcc runs its JavaScript tools with Debian's own Node.js packages.
+    export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+    mkdir -p "$build_dir"
+    cmake --preset web -B "$build_dir" -DQUILLMERE_IMAGE_TOOL="$4" -DQUILLMERE_WERROR=ON \
+      >"$build_dir/configure.log" || { cat "$build_dir/configure.log"; exit 1; }
+    cmake --build "$build_dir" -j "$(nproc)"
+    ;;
+  chromium)
+    need node chromium
+    node tests/web/web_page_test.mjs "$build_dir/site" "$4" "$5" "$build_dir/work-chromium"
+    ;;
+  firefox)
+    need node npm firefox-esr Xvfb xdotool
+    # The driver's exact tree (tests/web/firefox/package-lock.json), installed again only when
+    # it has changed.
+    npm_dir=$build_dir/npm
+    if ! cmp -s tests/web/firefox/package-lock.json "$npm_dir/package-lock.json" ||
+       [[ ! -d $npm_dir/node_modules/puppeteer-core ]]; then
+      mkdir -p "$npm_dir"
+      cp tests/web/firefox/package.json tests/web/firefox/package-lock.json "$npm_dir/"
+      if ! npm ci --prefix "$npm_dir" --no-audit --no-fund --loglevel=error >&2; then
+        rm -f "$npm_dir/package-lock.json"
+        echo "web test: puppeteer-core could not be installed from the npm registry" >&2
+        exit 1
+      fi
+    fi
+    source scripts/virtual_screen.sh
+    start_virtual_screen 1600x1200
+    node tests/web/firefox_page_test.mjs "$build_dir/site" "$4" "$5" "$build_dir/work-firefox" \
+      "$npm_dir"
+    ;;
+  *)
+    echo "usage: run_web_test.sh site|chromium|firefox SOURCE_DIR BUILD_DIR ..." >&2
+    exit 2
+    ;;
+esac

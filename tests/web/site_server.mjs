@@ -1,5 +1,6 @@
 // A static web server on 127.0.0.1 for the built site, with mounts that serve the same folder
-// with some files missing or replaced, so a test can spoil an image without touching the site.
+// with some files missing, replaced, held back or sent without their type, so a test can spoil
+// the site without touching it. Every request's path is kept, in order, in `requests`.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
@@ -11,11 +12,15 @@ const kTypes = {
   '.pcx': 'application/octet-stream',
 };
 
-// `mounts`: URL prefix ('/name/') -> { name: Buffer to serve instead, or null for 404 }.
-// Everything else is `root`'s own files. Resolves to { url, close() } once listening.
+// `mounts`: URL prefix ('/name/') -> { name: what to serve instead }, which is a Buffer, null
+// for 404, or an async function given the site's own file (or null) that returns either, or
+// { body, type } to send it as that type. Everything else is `root`'s own files. Resolves to
+// { url, requests, close() } once listening.
 export function ServeSite(root, mounts = {}) {
+  const requests = [];
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    requests.push(path);
     let prefix = '/';
     for (const mount of Object.keys(mounts)) {
       if (path.startsWith(mount) && mount.length > prefix.length) {
@@ -28,9 +33,16 @@ export function ServeSite(root, mounts = {}) {
     }
     const replaced = mounts[prefix]?.[name];
     let body = replaced;
-    if (replaced === undefined) {
+    let type = kTypes[extname(name)] || 'application/octet-stream';
+    if (replaced === undefined || typeof replaced === 'function') {
       const file = normalize(join(root, name));
       body = file.startsWith(normalize(root)) ? await readFile(file).catch(() => null) : null;
+    }
+    if (typeof replaced === 'function') {
+      body = await replaced(body);
+      if (body !== null && !Buffer.isBuffer(body)) {
+        ({ body, type } = body);
+      }
     }
     if (body === null) {
       response.writeHead(404, { 'Content-Type': 'text/plain' });
@@ -38,7 +50,7 @@ export function ServeSite(root, mounts = {}) {
       return;
     }
     response.writeHead(200, {
-      'Content-Type': kTypes[extname(name)] || 'application/octet-stream',
+      'Content-Type': type,
       'Cache-Control': 'no-store',
     });
     response.end(body);
@@ -48,6 +60,7 @@ export function ServeSite(root, mounts = {}) {
     server.listen(0, '127.0.0.1', () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}`,
+        requests,
         close: () => {
           server.closeAllConnections();
           return new Promise((done) => server.close(done));
