@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,6 +81,10 @@ const SearchRow kSearchRows[] = {
     {"UsersShortReliefIsTold", Holds::ShortRelief, Holds::Pair, false, nullptr, "bump.pcx",
      PcxResult::StreamEnded, false},
 };
+
+void PrintTo(const SearchRow& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class ImageSearchTest : public ::testing::TestWithParam<SearchRow> {
  protected:
