@@ -21,12 +21,14 @@ mkdir -p "$cache/archives"
 as_root rm -rf --one-file-system "$root"
 
 if [[ ! -s "$kept" ]]; then
-  timeout 20 bash -c '</dev/tcp/deb.debian.org/80' 2>/dev/null ||
-    skip "deb.debian.org cannot be reached, so no fresh Debian root can be made"
   echo "Making a fresh Debian 12 root (debootstrap --variant=minbase bookworm), kept in $kept"
   new=$work/new-root
+  # Its files are root's, so root takes them away, however this ends.
+  trap 'as_root rm -rf --one-file-system "$new"; end_virtual_screen' EXIT
   if ! as_root debootstrap --variant=minbase bookworm "$new" "$mirror" >"$work/debootstrap.log" 2>&1; then
     tail -n 20 "$work/debootstrap.log" >&2
+    timeout 20 bash -c '</dev/tcp/deb.debian.org/80' 2>/dev/null ||
+      skip "deb.debian.org cannot be reached, so no fresh Debian root can be made"
     fail "debootstrap could not make the root"
   fi
   as_root cp /etc/resolv.conf "$new/etc/resolv.conf"
@@ -42,6 +44,7 @@ as_root cp /etc/resolv.conf "$root/etc/resolv.conf"
 as_root find "$cache/archives" -name '*.deb' -exec cp -t "$root/var/cache/apt/archives" {} +
 as_root install -m 644 "$deb" "$root/tmp/"
 
+# shellcheck disable=SC2016 # the format is dpkg-query's own
 installed() { in_root "$root" dpkg-query -W -f='${Package}\n' | LC_ALL=C sort; }
 installed >"$work/before"
 in_root "$root" apt-get -q update >"$work/apt.log" 2>&1 || {
