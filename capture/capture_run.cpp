@@ -38,11 +38,7 @@ int RunCapture(const CaptureOptions& options, EffectState& state, std::FILE* dia
   }
   const EffectStartResult start = StartEffect(state, options.folder);
   if (!start.ok()) {
-    std::string message = DescribeStartFailure(start);
-    if (options.folder != ".") {
-      message += " (looked in '" + options.folder + "')";
-    }
-    return Report(diagnostics, message);
+    return Report(diagnostics, DescribeStartFailure(start));
   }
   PaletteEntry ramp[kPaletteSize];
   BuildLightingPalette(ramp);

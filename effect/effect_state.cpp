@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 
 #include "effect/relief_renderer.h"
@@ -32,18 +33,31 @@ std::string PathIn(const std::string& folder, const char* fileName) {
   return folder.back() == '/' ? folder + fileName : folder + '/' + fileName;
 }
 
-}  // namespace
-
-std::string DescribeStartFailure(const EffectStartResult& failure) {
-  return std::string("Cannot read ") + (failure.fileName ? failure.fileName : "the images") + ": " +
-         DescribePcxResult(failure.result) + ".";
+// Whether `folder` holds either of the two files, as anything: a folder in a file's place is
+// the user's mistake to be told of, not a reason to look elsewhere.
+bool HoldsEitherImage(const std::string& folder) {
+  std::error_code error;
+  return std::filesystem::exists(PathIn(folder, kReliefFileName), error) ||
+         std::filesystem::exists(PathIn(folder, kSpriteFileName), error);
 }
 
-EffectStartResult StartEffect(EffectState& state, const std::string& folder) {
-  state.FrameBuffer.fill(0);
-  state.LightField.fill(0);
-  state.LightSprite.fill(0);
+// The folder's full path, with no separator at the end; the current folder's for "" or ".".
+std::string FullFolderName(const std::string& folder) {
+  std::error_code error;
+  const std::filesystem::path full =
+      std::filesystem::absolute(folder.empty() ? "." : folder, error).lexically_normal();
+  if (error) {
+    return folder.empty() || folder == "." ? "the current folder" : folder;
+  }
+  std::string name = full.string();
+  if (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) {
+    name.pop_back();
+  }
+  return name;
+}
 
+// Reads both files from `folder`; the first that cannot be read whole is named.
+EffectStartResult ReadImages(EffectState& state, const std::string& folder) {
   // Both files' palettes land in filePalette, the second over the first; nothing shows them.
   const PcxResult relief =
       LoadPcxImage(PathIn(folder, kReliefFileName).c_str(), state.ReliefMap.data(),
@@ -57,9 +71,45 @@ EffectStartResult StartEffect(EffectState& state, const std::string& folder) {
   if (sprite != PcxResult::Ok) {
     return {kSpriteFileName, sprite};
   }
+  return {};
+}
 
+}  // namespace
+
+std::string DescribeStartFailure(const EffectStartResult& failure, const std::string& folderName) {
+  std::string text = std::string("Cannot read ") +
+                     (failure.fileName ? failure.fileName : "the images") + ": " +
+                     DescribePcxResult(failure.result) + ". Looked in " + folderName;
+  if (!failure.installedFolder.empty()) {
+    text += ", then in " + failure.installedFolder;
+  }
+  return text + ".";
+}
+
+std::string DescribeStartFailure(const EffectStartResult& failure) {
+  return DescribeStartFailure(failure, FullFolderName(failure.folder));
+}
+
+EffectStartResult StartEffect(EffectState& state, const ImageSearch& search) {
+  state.FrameBuffer.fill(0);
+  state.LightField.fill(0);
+  state.LightSprite.fill(0);
+
+  const bool installed = !search.installedFolder.empty() && !HoldsEitherImage(search.folder);
+  EffectStartResult result = ReadImages(state, installed ? search.installedFolder : search.folder);
+  if (!result.ok()) {
+    result.folder = search.folder;
+    if (installed) {
+      result.installedFolder = search.installedFolder;
+    }
+    return result;
+  }
   PrepareEffect(state);
   return {};
+}
+
+EffectStartResult StartEffect(EffectState& state, const std::string& folder) {
+  return StartEffect(state, ImageSearch{folder, ""});
 }
 
 EffectStartResult StartEffect() {

@@ -41,21 +41,39 @@ struct EffectState {
 // are allocated once, with the process.
 extern EffectState theEffect;
 
-// How start-up went: which file could not be read, and why. `fileName` is null on success.
+// Where start-up looks for the two files. `folder` comes first: a folder that holds either
+// file is the user's own pair and is read, right or wrong; only where it holds neither are they
+// read from `installedFolder`, the pair an installed program brings.
+struct ImageSearch {
+  std::string folder;           // "" or "." for the current folder
+  std::string installedFolder;  // "" for a program run where it was built: `folder` alone
+};
+
+// How start-up went: which file could not be read, why, and where it was looked for.
+// `fileName` is null on success.
 struct EffectStartResult {
   const char* fileName = nullptr;
   PcxResult result = PcxResult::Ok;
+  std::string folder = {};           // the folder searched first, as ImageSearch gave it
+  std::string installedFolder = {};  // searched too, `folder` holding neither file; else ""
 
   bool ok() const { return result == PcxResult::Ok; }
 };
 
-// "Cannot read bump.pcx: the file cannot be opened." and the like; for the user.
+// "Cannot read bump.pcx: the file is missing or cannot be opened. Looked in /home/ann, then in
+// /usr/share/quillmere." and the like, for the user. The folder searched first is called
+// `folderName` (the current folder's full path, say); the installed one by its path.
+std::string DescribeStartFailure(const EffectStartResult& failure, const std::string& folderName);
+// The same, the folder searched first called by its full path (a relative one taken from the
+// current folder at the time of the call).
 std::string DescribeStartFailure(const EffectStartResult& failure);
 
-// Fills `state` from "bump.pcx" and "BUMPMAP.PCX" in `folder` ("" or "." for the current
-// directory) and sets the start values. Stops at the first file that cannot be read whole.
+// Fills `state` from "bump.pcx" and "BUMPMAP.PCX", found as `search` says, and sets the start
+// values. Stops at the first file that cannot be read whole.
+EffectStartResult StartEffect(EffectState& state, const ImageSearch& search);
+// The same from `folder` alone ("" or "." for the current directory).
 EffectStartResult StartEffect(EffectState& state, const std::string& folder);
-// Start-up of the process's effect, from the current directory.
+// Start-up of the process's effect, from the current directory alone.
 EffectStartResult StartEffect();
 
 // Readies the effect once ReliefMap and LightSprite hold their images: works out ReliefSlopes

@@ -19,6 +19,21 @@ constexpr UINT kFrameMs = 20;  // 50 frames a second
 // The exit code of a start that failed; Esc ends with the quit message's 0.
 constexpr int kStartFailed = 1;
 
+// Where an installed program's own two images are, read when the current folder holds neither;
+// "" for a program run where it was built. The build sets it.
+constexpr const char* kInstalledImageFolder = QUILLMERE_INSTALLED_IMAGE_DIR;
+
+// The current folder's full path, for the message that says where the images were looked for.
+std::string CurrentFolderName() {
+  const DWORD size = GetCurrentDirectoryA(0, nullptr);
+  std::string name(size, '\0');
+  if (size == 0 || GetCurrentDirectoryA(size, name.data()) + 1 != size) {
+    return "the current folder";
+  }
+  name.resize(size - 1);
+  return name;
+}
+
 }  // namespace
 
 HWND CreateAppWindow(HINSTANCE instance, int showState) {
@@ -87,9 +102,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showState) {
   }
   cursorHandle = nullptr;
 
-  const EffectStartResult start = StartEffect();
+  const EffectStartResult start = StartEffect(theEffect, ImageSearch{"", kInstalledImageFolder});
   if (!start.ok()) {
-    const std::string text = DescribeStartFailure(start);
+    const std::string text = DescribeStartFailure(start, CurrentFolderName());
     ShowStartFailure(window, text.c_str(), kAppName);
     DestroyWindow(window);
     return kStartFailed;

@@ -158,6 +158,9 @@ void WINAPI GetStartupInfoA(STARTUPINFOA* info);
 HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes);
 // Gives a LocalAlloc block back; null on success.
 HLOCAL WINAPI LocalFree(HLOCAL block);
+// The current folder's full path, its length returned; when `bufferLength` bytes cannot hold
+// it and its terminating 0, the length needed with the 0 and nothing written. 0 on failure.
+DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 
 // Window classes and windows.
 // Registers a class by name; 0 on failure. The class lives until the process ends.

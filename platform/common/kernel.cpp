@@ -1,6 +1,11 @@
-// The kernel calls: the module handle, the start-up information and zero-filled memory.
+// The kernel calls: the module handle, the start-up information, zero-filled memory and the
+// current folder.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <windows.h>
 #include "common/call_hook.h"
@@ -57,6 +62,27 @@ HLOCAL WINAPI LocalFree(HLOCAL block) {
     --liveLocalBlocks;
   }
   return nullptr;
+}
+
+DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
+  if (auto answer = standin::HookCall("GetCurrentDirectoryA",
+                                      {standin::Arg(bufferLength), standin::Arg(buffer)})) {
+    return static_cast<DWORD>(*answer);
+  }
+  // Paths have no fixed limit here: grown until getcwd takes the whole of it.
+  std::string path(256, '\0');
+  while (getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) {
+      return 0;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::size_t length = std::strlen(path.data());
+  if (buffer == nullptr || length + 1 > bufferLength) {
+    return static_cast<DWORD>(length + 1);
+  }
+  std::memcpy(buffer, path.data(), length + 1);
+  return static_cast<DWORD>(length);
 }
 
 namespace standin {

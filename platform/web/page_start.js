@@ -92,6 +92,11 @@ Module['instantiateWasm'] = function(imports, receiveInstance) {
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
+  // The program's current folder is the page's own folder on its server ("/" at the top), so a
+  // message that says where the images were looked for names where they were fetched from.
+  var folder = new URL('.', location.href).pathname;
+  FS.mkdirTree(folder);
+  FS.chdir(folder);
   ['bump.pcx', 'BUMPMAP.PCX'].forEach(function(name) {
     var dependency = 'fetch ' + name;
     addRunDependency(dependency);

@@ -365,6 +365,9 @@ async function ABadImage(browser, site, bad) {
   })()`, 'the message box');
   const text = box.text;
   Expect(text.startsWith(`Cannot read ${bad.file}: `), `the message box says "${text}"`);
+  // It says where it looked: the page's own folder on its server.
+  const folder = bad.mount.replace(/\/$/, '');
+  Expect(text.endsWith(` Looked in ${folder}.`), `the message box says "${text}", not where it looked`);
   Expect(box.caption === 'Quillmere', `the message box's caption is "${box.caption}"`);
   // The box keeps the focus on its button, Tab or not.
   const kFocusInBox = `document.activeElement === document.querySelector('${dialog} button')`;
