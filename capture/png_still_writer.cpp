@@ -14,16 +14,9 @@ namespace {
 // destructor, so a longjmp out of libpng skips nothing.
 bool WritePngOrJump(std::FILE* stream, const std::uint8_t* pixels, int width, int height,
                     const png_color* colours, PngErrorContext& context) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, KeepPngError, IgnorePngWarning);
-  if (png == nullptr) {
-    std::snprintf(context.message, sizeof context.message, "out of memory");
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    std::snprintf(context.message, sizeof context.message, "out of memory");
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  if (!NewPngWriter(context, png, info)) {
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {

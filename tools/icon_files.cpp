@@ -2,7 +2,6 @@
 
 #include <png.h>
 
-#include <cstdio>
 
 #include "tools/png_errors.h"
 
@@ -19,12 +18,9 @@ void FlushNothing(png_structp) {}
 // destructor, so a longjmp out of libpng skips nothing.
 bool EncodeOrJump(const IconPicture& icon, std::vector<std::uint8_t>* bytes,
                   PngErrorContext& context) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, KeepPngError, IgnorePngWarning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    std::snprintf(context.message, sizeof context.message, "out of memory");
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  if (!NewPngWriter(context, png, info)) {
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {

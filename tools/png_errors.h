@@ -15,3 +15,7 @@ void KeepPngError(png_structp png, png_const_charp message);
 
 // The warning callback: does nothing.
 void IgnorePngWarning(png_structp png, png_const_charp message);
+
+// A libpng writer and its info struct, reporting to `context` through the callbacks above; false
+// (the context says "out of memory") when either cannot be made, with nothing left to free.
+bool NewPngWriter(PngErrorContext& context, png_structp& png, png_infop& info);

@@ -1,0 +1,33 @@
+# quillmere_tests_need_tools(RESULT LABEL label WHAT "package tests" TOOLS tool... PACKAGES pkg...)
+# sets RESULT to TRUE when every tool is found (a tool given as "a|b" is found by either name,
+# /usr/sbin and /sbin searched too). Otherwise RESULT is FALSE and the label's tests are left
+# out: with a note at configure time, or in CI, where the tools are installed and a missing one
+# is a fault to see rather than a test to drop, as a test LABEL_tools_present that fails.
+function(quillmere_tests_need_tools result)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LABEL;WHAT" "TOOLS;PACKAGES")
+  set(missing "")
+  foreach(tool IN LISTS arg_TOOLS)
+    string(REPLACE "|" ";" names "${tool}")
+    string(MAKE_C_IDENTIFIER "QUILLMERE_TOOL_${tool}" variable)
+    find_program(${variable} NAMES ${names} PATHS /usr/sbin /sbin)
+    if(NOT ${variable})
+      list(APPEND missing ${tool})
+    endif()
+  endforeach()
+  if(missing STREQUAL "")
+    set(${result} TRUE PARENT_SCOPE)
+    return()
+  endif()
+  list(JOIN arg_PACKAGES " " packages)
+  if(DEFINED ENV{CI})
+    add_test(NAME ${arg_LABEL}_tools_present
+      COMMAND sh -c "echo 'missing for the ${arg_WHAT}: ${missing} (Debian: ${packages})' >&2; exit 1")
+    set_tests_properties(${arg_LABEL}_tools_present PROPERTIES LABELS ${arg_LABEL})
+  else()
+    string(SUBSTRING "${arg_WHAT}" 0 1 first)
+    string(SUBSTRING "${arg_WHAT}" 1 -1 rest)
+    string(TOUPPER "${first}" first)
+    message(STATUS "${first}${rest} left out: ${missing} not found (Debian: ${packages})")
+  endif()
+  set(${result} FALSE PARENT_SCOPE)
+endfunction()
