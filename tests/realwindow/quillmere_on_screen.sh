@@ -10,6 +10,13 @@
 #
 # wait_first_frame: waits until the program says it has shown its first frame; fails, saying
 # so, if it ends first or has not within the patience.
+#
+# shoot FILE: a shot of the whole screen into FILE (XWD); a caller may define its own instead.
+#
+# wait_exact_frame FROM X Y WIDTH HEIGHT: takes shots until one shows, exactly, frame FROM of the
+# effect or a later one that the program can have reached by now, scaled into that rect between
+# black bars (checked by $checker); sets `frame` and `shots`. Fails, with the last verdict, if
+# the program ends first or none has within the patience.
 
 # shellcheck shell=bash disable=SC2154 # program, images and here are the caller's
 # shellcheck source=../../scripts/virtual_screen.sh
@@ -46,4 +53,27 @@ wait_first_frame() {
   until_true "$patience" first_frame_or_end ||
     fail "no frame shown within $patience s of the start"
   kill -0 "$program_pid" 2>/dev/null || fail "quillmere ended before it showed a frame"
+}
+
+shoot() { xwd -root -silent >"$1"; }
+
+wait_exact_frame() {
+  local from=$1 deadline=$((SECONDS + patience))
+  shots=0
+  while ((SECONDS < deadline)); do
+    kill -0 "$program_pid" 2>/dev/null || fail "quillmere ended while it animated"
+    shoot "$work/shot" || fail "no screenshot"
+    shots=$((shots + 1))
+    if "$checker" --frames --up-to "$(frames_by_now)" "$images" "${@:2:4}" "$work/shot" \
+      >"$work/frame" 2>"$work/verdict"; then
+      frame=$(awk '{print $3}' "$work/frame")
+      ((frame < from)) || return 0
+      echo "frame $frame, not yet $from" >"$work/verdict"
+      # Frame FROM is due in (FROM - frame) ticks of 20 ms at the soonest.
+      sleep "$(printf '%d.%02d' $(((from - frame) / 50)) $(((from - frame) % 50 * 2)))"
+    fi
+    sleep 0.1
+  done
+  fail "no shot in $shots over $patience s showed frame $from or a later one exactly:" \
+    "$(cat "$work/verdict")"
 }

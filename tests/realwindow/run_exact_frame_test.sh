@@ -38,37 +38,15 @@ wait_first_frame
 grep -q "^standin: pages drawn .*$path" "$work/stderr" ||
   fail "the pages did not go the way named \"$path\""
 
-shot=$work/shot.xwd
 if [[ -n "${RESIZE_TO:-}" ]]; then
   window=$(xdotool search --name '^Quillmere$' | head -n1)
   [[ -n "$window" ]] || fail "no window titled Quillmere"
   xdotool windowsize "$window" "$width" "$height"
   until_true "$patience" sh -c "xwininfo -id $window | grep -q 'geometry ${width}x${height}+'" ||
     fail "the window never took the size $shown"
-  shot=$work/shot.ppm
+  shoot() { import -window root -crop "${width}x${height}+0+0" +repage -depth 8 "ppm:$1"; }
 fi
 
-# The light must have moved for a while (frame 25 on), so that many rows have been sent more
-# than once.
-deadline=$((SECONDS + patience))
-shots=0
-while ((SECONDS < deadline)); do
-  kill -0 "$program_pid" 2>/dev/null || fail "quillmere ended while it animated"
-  if [[ -n "${RESIZE_TO:-}" ]]; then
-    import -window root -crop "${width}x${height}+0+0" +repage -depth 8 "ppm:$shot"
-  else
-    xwd -root -silent >"$shot"
-  fi
-  shots=$((shots + 1))
-  if "$checker" --frames --up-to "$(frames_by_now)" "$images" "$left" "$top" "$picture_width" \
-    "$picture_height" "$shot" >"$work/frame" 2>"$work/verdict"; then
-    frame=$(awk '{print $3}' "$work/frame")
-    if ((frame >= 25)); then
-      echo "PASS: at $shown ${*:6}, scaled $scale times, shot $shots shows frame $frame exactly"
-      exit 0
-    fi
-  fi
-  sleep 0.1
-done
-cat "$work/verdict" >&2
-fail "no shot in $shots over $patience s showed a frame of the effect exactly"
+# From frame 25 on, the light has moved for a while, so many rows have been sent more than once.
+wait_exact_frame 25 "$left" "$top" "$picture_width" "$picture_height"
+echo "PASS: at $shown ${*:6}, scaled $scale times, shot $shots shows frame $frame exactly"

@@ -20,6 +20,7 @@ start_virtual_screen || fail "no virtual screen"
 start_quillmere
 wait_first_frame
 
+# Shots through ImageMagick, as PPM files.
 shoot() { xwd -root -silent | convert xwd:- "ppm:$1"; }
 
 # moving_picture: two shots a little apart are ramp-coloured pictures between black bars, and
@@ -59,26 +60,14 @@ until_true "$patience" still_picture ||
 echo "focus away: the picture stands still"
 
 # Focus back: the screen shows exact frames again, and they move on. A shot may catch a frame
-# half sent, so shots are taken until two are whole frames, and different ones.
+# half sent, so shots are taken until one is a whole frame, then until one is a later frame.
 kill "$other_pid"
 wait "$other_pid" 2>/dev/null || true
 xdotool windowfocus --sync "$ours"
-frames=()
-deadline=$((SECONDS + patience))
-while ((${#frames[@]} < 2 && SECONDS < deadline)); do
-  shoot "$work/back.ppm" || fail "no screenshot"
-  if "$checker" --frames --up-to "$(frames_by_now)" "$images" 0 32 1280 960 "$work/back.ppm" \
-    >"$work/frame" 2>&1; then
-    frame=$(awk '{print $3}' "$work/frame")
-    if ((${#frames[@]} == 0 || frame != frames[0])); then
-      frames+=("$frame")
-    fi
-  fi
-  sleep 0.1
-done
-((${#frames[@]} == 2)) ||
-  fail "with the focus back the screen did not show two different frames of the effect within" \
-    "$patience s: $(cat "$work/frame")"
+wait_exact_frame 1 0 32 1280 960
+frames=("$frame")
+wait_exact_frame $((frame + 1)) 0 32 1280 960
+frames+=("$frame")
 echo "focus back: frames ${frames[0]} and ${frames[1]}"
 
 xdotool key Escape
