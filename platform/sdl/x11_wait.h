@@ -18,4 +18,8 @@ bool CanWaitForX(SDL_Window* window);
 // where CanWaitForX.
 void WaitForX(SDL_Window* window, std::uint64_t deadlineUs, std::uint64_t nowUs);
 
+// How many times WaitForX has been called, each one a wake-up of the waiting program: for
+// QUILLMERE_STATS=1, whose count a test holds to a few a frame.
+std::uint64_t WaitsForX();
+
 }  // namespace standin::sdl
