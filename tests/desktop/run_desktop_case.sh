@@ -225,22 +225,6 @@ start_openbox() {
     fail "openbox did not frame the xterm within $patience s"
 }
 
-# ended_with: how the last wait_exit found the program, in words.
-ended_with() {
-  if [[ "$status" == running ]]; then
-    echo "still running after $patience s"
-  else
-    echo "exit code $status"
-  fi
-}
-
-end_with_esc() {
-  xdotool key Escape
-  wait_exit "$program_pid"
-  [[ "$status" == 0 ]] || fail "after Esc: $(ended_with), not exit code 0"
-  program_pid=""
-}
-
 case "$case_name" in
   depth-*)
     depth=${case_name#depth-}

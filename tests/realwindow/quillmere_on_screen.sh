@@ -11,6 +11,9 @@
 # wait_first_frame: waits until the program says it has shown its first frame; fails, saying
 # so, if it ends first or has not within the patience.
 #
+# start_on_screen [SIZE [XVFB_ARG...]]: a virtual screen (start_virtual_screen's arguments), the
+# program on it, and its first frame waited for.
+#
 # shoot FILE: a shot of the whole screen into FILE (XWD); a caller may define its own instead.
 #
 # wait_exact_frame FROM X Y WIDTH HEIGHT: takes shots until one shows, exactly, frame FROM of the
@@ -53,6 +56,12 @@ wait_first_frame() {
   until_true "$patience" first_frame_or_end ||
     fail "no frame shown within $patience s of the start"
   kill -0 "$program_pid" 2>/dev/null || fail "quillmere ended before it showed a frame"
+}
+
+start_on_screen() {
+  start_virtual_screen "$@" || fail "no virtual screen ${*:-of the size by default}"
+  start_quillmere
+  wait_first_frame
 }
 
 shoot() { xwd -root -silent >"$1"; }

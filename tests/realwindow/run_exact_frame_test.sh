@@ -32,9 +32,7 @@ picture_height=$((480 * scale))
 left=$(((width - picture_width) / 2))
 top=$(((height - picture_height) / 2))
 
-start_virtual_screen "$size" "${@:6}" || fail "no virtual screen of $size ${*:6}"
-start_quillmere
-wait_first_frame
+start_on_screen "$size" "${@:6}"
 grep -q "^standin: pages drawn .*$path" "$work/stderr" ||
   fail "the pages did not go the way named \"$path\""
 

@@ -16,9 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=quillmere_on_screen.sh
 source "$here/quillmere_on_screen.sh"
 
-start_virtual_screen || fail "no virtual screen"
-start_quillmere
-wait_first_frame
+start_on_screen
 
 # Shots through ImageMagick, as PPM files.
 shoot() { xwd -root -silent | convert xwd:- "ppm:$1"; }
@@ -70,10 +68,6 @@ wait_exact_frame $((frame + 1)) 0 32 1280 960
 frames+=("$frame")
 echo "focus back: frames ${frames[0]} and ${frames[1]}"
 
-xdotool key Escape
-wait_exit "$program_pid"
-[[ "$status" != running ]] || fail "quillmere still runs $patience s after Esc"
-program_pid=""
-((status == 0)) || fail "exit code after Esc is $status, not 0"
+end_with_esc
 echo "PASS: picture fills the screen in ramp colours and moves, stands still with the focus away" \
   "and shows exact frames again when it is back; Esc ends it with exit code 0"

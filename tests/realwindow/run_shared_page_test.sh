@@ -17,9 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=quillmere_on_screen.sh
 source "$here/quillmere_on_screen.sh"
 
-start_virtual_screen || fail "no virtual screen"
-start_quillmere
-wait_first_frame
+start_on_screen
 grep -q "^standin: pages drawn by the X server" "$work/stderr" ||
   fail "the pages do not go through the X server's scaling, whose memory this test watches"
 wait_exact_frame 1 0 32 1280 960
@@ -30,8 +28,5 @@ before=$frame
 cat "$work/watch"
 
 wait_exact_frame $((before + 1)) 0 32 1280 960
-xdotool key Escape
-wait_exit "$program_pid"
-[[ "$status" == 0 ]] || fail "after Esc: exit code $status, not 0"
-program_pid=""
+end_with_esc
 echo "PASS: frame $before, the server stopped, then frame $frame exactly; Esc ends it with 0"

@@ -18,14 +18,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=quillmere_on_screen.sh
 source "$here/quillmere_on_screen.sh"
 
-start_virtual_screen || fail "no virtual screen"
-start_quillmere
-wait_first_frame
+start_on_screen
 wait_exact_frame 150 0 32 1280 960
-xdotool key Escape
-wait_exit "$program_pid"
-[[ "$status" == 0 ]] || fail "after Esc: exit code $status, not 0"
-program_pid=""
+end_with_esc
 
 counts=$(sed -n 's/^standin: \([0-9]*\) frames shown .*, \([0-9]*\) wake-ups$/\1 \2/p' "$work/stderr")
 [[ -n "$counts" ]] || fail "no count of frames and wake-ups at the end"

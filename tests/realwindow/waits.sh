@@ -13,6 +13,12 @@
 # wait_exit PID [SECONDS]: waits for PID, a child of the caller, to end; sets `status` to its exit
 # code, or to "running" if it has not ended within SECONDS.
 #
+# ended_with: how the last wait_exit found the program, in words ("exit code 0", "still running
+# after 60 s").
+#
+# end_with_esc: presses Esc and waits for the program (program_pid) to end; calls the caller's
+# `fail` unless it ends with exit code 0, and clears program_pid once it has ended.
+#
 # note_program_start: notes the time now as the program's start, for frames_by_now.
 #
 # frames_by_now: the most frames the program can have shown since it started: 50 a second, one
@@ -41,6 +47,21 @@ wait_exit() {
   fi
   status=0
   wait "$pid" || status=$?
+}
+
+ended_with() {
+  if [[ "$status" == running ]]; then
+    echo "still running after $patience s"
+  else
+    echo "exit code $status"
+  fi
+}
+
+end_with_esc() {
+  xdotool key Escape
+  wait_exit "$program_pid"
+  [[ "$status" == running ]] || program_pid=""
+  [[ "$status" == 0 ]] || fail "after Esc: $(ended_with), not exit code 0"
 }
 
 note_program_start() {
