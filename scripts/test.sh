@@ -11,26 +11,30 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 source scripts/cmake_notes.sh
-scripts/install-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
-passed=()
-failed=()
-not_run=()
-reruns=()
+declare -A outcome  # a stage's "passed", "failed" or "not run", by its name
+declare -A took     # the seconds it took
+stages=()           # their names, in the order they ran
+reruns=()           # the commands that run again just the tests that failed
 
-# stage NAME COMMAND...: runs one stage under a heading, and notes how it went and how long it
-# took.
+# stage NAME NEEDS COMMAND...: runs COMMAND under a heading, unless NEEDS (the name of an earlier
+# stage, or "") did not pass; notes how it went and how long it took.
 stage() {
-  local name=$1 started=$SECONDS
-  shift
+  local name=$1 needs=$2 started=$SECONDS
+  shift 2
+  stages+=("$name")
+  if [[ -n "$needs" && "${outcome[$needs]:-}" != passed ]]; then
+    outcome[$name]="not run"
+    return
+  fi
   echo "=== $name"
   if "$@"; then
-    passed+=("$name ($((SECONDS - started)) s)")
+    outcome[$name]=passed
   else
-    failed+=("$name ($((SECONDS - started)) s)")
-    return 1
+    outcome[$name]=failed
   fi
+  took[$name]=$((SECONDS - started))
 }
 
 # tests PRESET: runs the tests of a test preset; where some fail, notes the command that runs
@@ -59,30 +63,28 @@ short_benchmark() {
   build/ci/bin/effect_bench --short | sed -n '/^build: /,$p'
 }
 
-if stage "build (build/ci)" build ci; then
-  # The million-frame soak (label soak) takes minutes and runs only when asked for
-  # (ctest --preset soak); its 100,000-frame form is among the ordinary tests.
-  stage "tests" tests ci || true
-  stage "tests on real desktops, of the Windows build and of the browser build" \
-    tests ci-platforms || true
-  stage "benchmark, short run" short_benchmark || true
-else
-  not_run+=("tests" "tests on real desktops, of the Windows build and of the browser build"
-    "benchmark, short run")
-fi
-
-if stage "build under sanitizers (build/ci-asan)" build ci-asan; then
-  stage "tests under sanitizers" tests ci-asan || true
-else
-  not_run+=("tests under sanitizers")
-fi
+desktops="tests on real desktops, of the Windows build and of the browser build"
+stage packages "" scripts/install-packages.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+stage "build (build/ci)" packages build ci
+# The million-frame soak (label soak) takes minutes and runs only when asked for
+# (ctest --preset soak); its 100,000-frame form is among the ordinary tests.
+stage tests "build (build/ci)" tests ci
+stage "$desktops" "build (build/ci)" tests ci-platforms
+stage "benchmark, short run" "build (build/ci)" short_benchmark
+stage "build under sanitizers (build/ci-asan)" packages build ci-asan
+stage "tests under sanitizers" "build under sanitizers (build/ci-asan)" tests ci-asan
 
 echo "=== summary"
-for name in "${passed[@]}"; do echo "passed: $name"; done
-for name in "${failed[@]}"; do echo "FAILED: $name"; done
-for name in "${not_run[@]}"; do echo "not run (its build failed): $name"; done
+status=0
+for kind in passed failed "not run"; do
+  for name in "${stages[@]}"; do
+    [[ "${outcome[$name]}" == "$kind" ]] || continue
+    echo "$kind: $name${took[$name]:+ (${took[$name]} s)}"
+    [[ $kind == passed ]] || status=1
+  done
+done
 if ((${#reruns[@]} > 0)); then
   echo "To run again only the tests that failed:"
   printf '  %s\n' "${reruns[@]}"
 fi
-((${#failed[@]} == 0))
+exit "$status"
