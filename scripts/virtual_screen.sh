@@ -29,7 +29,10 @@ start_virtual_screen() {
   # A size alone is 24 bits deep.
   [[ $screen == *x*x* ]] || screen+=x24
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "${@:2}" 3>"$work/display" \
+  # -noreset: a server whose last client leaves resets itself, and refuses whoever connects
+  # meanwhile; the tests' short-lived clients (xdotool, xwd) come and go while the program or a
+  # window manager is connecting.
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "${@:2}" 3>"$work/display" \
     2>"$work/xvfb.log" &
   xvfb_pid=$!
   local deadline=$((SECONDS + 60))

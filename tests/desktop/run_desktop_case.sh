@@ -165,10 +165,10 @@ start_xterm() {
       2>"$work/xterm.stderr" &
     pid=$!
     extra_pids+=("$pid")
-    # A screen that refuses a connection for a moment (seen under heavy load) ends the xterm at
-    # once; it is then started again a little later. One that runs but never maps is a failure.
+    # An xterm that cannot reach the screen ends at once; it is then started again a little
+    # later. One that runs but never maps is a failure.
     until_true "$patience" sh -c "xdotool search --name '^qm-xterm\$' || ! kill -0 $pid" || break
-    xterm_window=$(xdotool search --name '^qm-xterm$' | head -n1)
+    xterm_window=$(xdotool search --name '^qm-xterm$' | head -n1) || true
     [[ -n "$xterm_window" ]] && return 0
     echo "the xterm ended before it mapped ($(head -n1 "$work/xterm.stderr")); again" >&2
     sleep 0.2
@@ -441,7 +441,7 @@ case "$case_name" in
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
     start_program main
     sleep 0.3
-    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
     xvfb_pid=$!
     wait_for_frames || fail "no exact frames once the display answered: $(cat "$work/verdict")"
     kill -0 "$xvfb_pid" 2>/dev/null ||
