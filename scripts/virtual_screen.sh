@@ -5,8 +5,10 @@
 # start_virtual_screen [WIDTHxHEIGHT[xDEPTH] [XVFB_ARG...]]: starts Xvfb at that size (1280x1024
 # unless given) and depth (24 bits unless given), with any further arguments given to Xvfb
 # (`-extension RENDER` to leave one out, say), on a display number it picks itself (so that runs
-# may go side by side), sets xvfb_pid and DISPLAY, and clears what would send SDL elsewhere. Returns 1, with
-# Xvfb's own words on standard error, if it has not started within 10 s.
+# may go side by side), sets xvfb_pid and DISPLAY, and clears what would send SDL elsewhere.
+# Returns 1, with Xvfb's own words on standard error, if Xvfb ends first or has not said which
+# display it serves within 60 s (it takes a fraction of a second; the rest is for a machine
+# that is very busy).
 #
 # stop_virtual_screen: ends the virtual screen started last, so that another may be started.
 
@@ -27,15 +29,18 @@ start_virtual_screen() {
   # A size alone is 24 bits deep.
   [[ $screen == *x*x* ]] || screen+=x24
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "${@:2}" 3>"$work/display" \
+  # -noreset: a server whose last client leaves resets itself, and refuses whoever connects
+  # meanwhile; the tests' short-lived clients (xdotool, xwd) come and go while the program or a
+  # window manager is connecting.
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "${@:2}" 3>"$work/display" \
     2>"$work/xvfb.log" &
   xvfb_pid=$!
-  for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
-    sleep 0.1
+  local deadline=$((SECONDS + 60))
+  while [[ ! -s "$work/display" ]] && ((SECONDS < deadline)) && kill -0 "$xvfb_pid" 2>/dev/null; do
+    sleep 0.05
   done
   if [[ ! -s "$work/display" ]]; then
-    echo "Xvfb did not start within 10 s:" >&2
+    echo "Xvfb did not start:" >&2
     cat "$work/xvfb.log" >&2
     return 1
   fi

@@ -122,11 +122,16 @@ void CloseScreen() {
   }
   if (screen.stats) {
     const double seconds = static_cast<double>(screen.lastFrameMs - screen.firstFrameMs) / 1000.0;
-    std::fprintf(stderr, "standin: %ld frames shown in %.3f s: %.2f frames a second\n",
+    std::fprintf(stderr, "standin: %ld frames shown in %.3f s: %.2f frames a second",
                  screen.framesShown, seconds,
                  screen.framesShown > 1 && seconds > 0
                      ? static_cast<double>(screen.framesShown - 1) / seconds
                      : 0.0);
+    // Where the program waits on the X connection, how often it woke.
+    if (WaitsForX() > 0) {
+      std::fprintf(stderr, ", %llu wake-ups", static_cast<unsigned long long>(WaitsForX()));
+    }
+    std::fprintf(stderr, "\n");
   }
   screen.path.reset();
   BeforeDestroyingScreenWindow();

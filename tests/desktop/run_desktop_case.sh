@@ -40,6 +40,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # shellcheck source=../../scripts/virtual_screen.sh
 source "$here/../../scripts/virtual_screen.sh"
+# shellcheck source=../realwindow/waits.sh
+source "$here/../realwindow/waits.sh"
 
 # The picture on a 1280 x 1024 screen: twice the page, between black bars.
 picture=(0 32 1280 960)
@@ -71,7 +73,8 @@ end_helpers() {
 trap end_helpers EXIT
 
 # start_program NAME [FOLDER]: starts the program in FOLDER (a fresh one holding the images
-# unless given), its standard error in $work/NAME.stderr; sets program_pid.
+# unless given), its standard error in $work/NAME.stderr; sets program_pid. The first program
+# started notes the start that frames_by_now counts from, which bounds every later one's too.
 start_program() {
   local name=$1 folder=${2:-}
   if [[ -z "$folder" ]]; then
@@ -79,6 +82,7 @@ start_program() {
     mkdir -p "$folder"
     ln -sf "$images/bump.pcx" "$images/BUMPMAP.PCX" "$folder/"
   fi
+  [[ -n "$program_started_us" ]] || note_program_start
   # SIGINT as from a terminal: a script's background jobs would otherwise start with it ignored.
   (cd "$folder" && exec env --default-signal=INT "$program" 2>"$work/$name.stderr" </dev/null) &
   program_pid=$!
@@ -93,47 +97,31 @@ screen_changes() {
 }
 
 # wait_for_frames [SECONDS]: until two shots a little apart show two different exact frames of
-# the effect (the last verdict in $work/verdict); false if they have not within SECONDS (10).
+# the effect; false if they have not within SECONDS (the patience), or once the program has
+# ended or a message box is up. The last verdict is in $work/verdict, beginning with how long
+# it was waited for.
 wait_for_frames() {
-  local deadline=$((SECONDS + ${1:-10}))
+  local seconds=${1:-$patience}
+  local deadline=$((SECONDS + seconds))
+  echo "no shot taken" >"$work/verdict"
   while ((SECONDS < deadline)); do
-    kill -0 "$program_pid" 2>/dev/null || return 1
+    if ! kill -0 "$program_pid" 2>/dev/null; then
+      echo "the program has ended" >"$work/verdict"
+      return 1
+    fi
     if box_window >/dev/null; then
       echo "a message box is up" >"$work/verdict"
       return 1
     fi
+    # A shot that is no frame (black before the first, or caught half drawn) is refused at once,
+    # and two more are taken.
     if shoot "$work/first.xwd" && sleep 0.15 && shoot "$work/second.xwd" &&
-       "$checker" --frames "$images" "${picture[@]}" "$work/first.xwd" "$work/second.xwd" \
-         >"$work/verdict" 2>&1; then
+       "$checker" --frames --up-to "$(frames_by_now)" "$images" "${picture[@]}" \
+         "$work/first.xwd" "$work/second.xwd" >"$work/shots" 2>&1; then
       return 0
     fi
-    sleep 0.2
-  done
-  return 1
-}
-
-# wait_exit PID [SECONDS]: waits for PID to end within SECONDS (5); sets `status` (the exit
-# code, or "running" if it has not ended).
-wait_exit() {
-  local pid=$1 deadline=$((SECONDS + ${2:-5}))
-  while ((SECONDS < deadline)) && kill -0 "$pid" 2>/dev/null; do
-    sleep 0.05
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    status=running
-    return
-  fi
-  status=0
-  wait "$pid" || status=$?
-}
-
-# until_true SECONDS COMMAND...: polls COMMAND every 50 ms; false if it never succeeds.
-until_true() {
-  local deadline=$((SECONDS + $1))
-  shift
-  while ((SECONDS < deadline)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.05
+    { echo "none within $seconds s; the last two shots:"; cat "$work/shots"; } >"$work/verdict"
+    sleep 0.1
   done
   return 1
 }
@@ -171,20 +159,21 @@ box_window() {
 
 # An xterm in a colour of its own, for telling it apart on a screenshot; sets xterm_window.
 start_xterm() {
-  local deadline=$((SECONDS + 10)) pid
+  local deadline=$((SECONDS + patience)) pid
   while ((SECONDS < deadline)); do
-    xterm -geometry 40x10+100+100 -bg '#123456' -fg '#123456' -title qm-xterm -e sleep 600 &
+    xterm -geometry 40x10+100+100 -bg '#123456' -fg '#123456' -title qm-xterm -e sleep 600 \
+      2>"$work/xterm.stderr" &
     pid=$!
     extra_pids+=("$pid")
-    # A screen that refuses a connection for a moment (seen under heavy load) ends the xterm at
-    # once; it is then started again a little later. One that runs but never maps is a failure.
-    until_true 10 sh -c "xdotool search --name '^qm-xterm\$' || ! kill -0 $pid" || break
-    xterm_window=$(xdotool search --name '^qm-xterm$' | head -n1)
+    # An xterm that cannot reach the screen ends at once; it is then started again a little
+    # later. One that runs but never maps is a failure.
+    until_true "$patience" sh -c "xdotool search --name '^qm-xterm\$' || ! kill -0 $pid" || break
+    xterm_window=$(xdotool search --name '^qm-xterm$' | head -n1) || true
     [[ -n "$xterm_window" ]] && return 0
-    echo "the xterm ended before it mapped; starting it again" >&2
+    echo "the xterm ended before it mapped ($(head -n1 "$work/xterm.stderr")); again" >&2
     sleep 0.2
   done
-  fail "the xterm did not map"
+  fail "the xterm did not map within $patience s"
 }
 
 # active_window_is ID: the window manager says window ID is the active one.
@@ -196,13 +185,13 @@ active_window_is() {
 
 # alt_tab_to ID: Alt+Tab until the window manager has made window ID the active one. On a loaded
 # machine openbox may miss a quick Alt+Tab and leave the active window as it was; that is the
-# window manager's, so the keys are pressed again, three times at most. What the screen then
-# shows is the program's, and is for the caller to check.
+# window manager's, so the keys are pressed again after 5 s, for as long as the patience lasts.
+# What the screen then shows is the program's, and is for the caller to check.
 alt_tab_to() {
-  local _
-  for _ in 1 2 3; do
+  local deadline=$((SECONDS + patience))
+  while ((SECONDS < deadline)); do
     xdotool key alt+Tab
-    until_true 2 active_window_is "$1" && return 0
+    until_true 5 active_window_is "$1" && return 0
   done
   return 1
 }
@@ -219,7 +208,8 @@ start_weston() {
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   weston "$@" --socket=wayland-quillmere --idle-time=0 2>"$work/weston.stderr" &
   extra_pids+=($!)
-  until_true 10 test -S "$XDG_RUNTIME_DIR/wayland-quillmere" || fail "weston did not start"
+  until_true "$patience" test -S "$XDG_RUNTIME_DIR/wayland-quillmere" ||
+    fail "weston made no socket within $patience s"
 }
 
 # start_openbox: openbox, once it manages new windows. A window mapped while it starts, before
@@ -228,17 +218,11 @@ start_weston() {
 start_openbox() {
   openbox --sm-disable 2>"$work/openbox.stderr" &
   extra_pids+=($!)
-  until_true 20 sh -c "xprop -root _NET_WORKAREA | grep -q =" || fail "openbox did not start"
+  until_true "$patience" sh -c "xprop -root _NET_WORKAREA | grep -q =" ||
+    fail "openbox set no work area within $patience s"
   start_xterm
-  until_true 10 sh -c "xprop -id $xterm_window _NET_FRAME_EXTENTS | grep -q =" ||
-    fail "openbox does not manage windows"
-}
-
-end_with_esc() {
-  xdotool key Escape
-  wait_exit "$program_pid"
-  [[ "$status" == 0 ]] || fail "exit code after Esc is $status, not 0"
-  program_pid=""
+  until_true "$patience" sh -c "xprop -id $xterm_window _NET_FRAME_EXTENTS | grep -q =" ||
+    fail "openbox did not frame the xterm within $patience s"
 }
 
 case "$case_name" in
@@ -256,10 +240,10 @@ case "$case_name" in
       fail "neither exact frames nor the set-up failure message on an 8-bit screen"
     grep -q 'X screen of 8 bits a pixel' "$work/main.stderr" ||
       fail "the message does not say what is wrong with the screen"
-    until_true 5 box_window || fail "no message box on the screen"
+    until_true "$patience" box_window || fail "no message box on the screen within $patience s"
     xdotool key --window "$(box_window)" Return
     wait_exit "$program_pid"
-    [[ "$status" == 1 ]] || fail "exit code after the message is $status, not 1"
+    [[ "$status" == 1 ]] || fail "after the message: $(ended_with), not exit code 1"
     program_pid=""
     pass "an 8-bit screen is refused with a message and exit code 1"
     ;;
@@ -277,7 +261,8 @@ case "$case_name" in
       else
         xdotool windowactivate "$xterm_window"
       fi
-      until_true 5 pixel_is 200 150 123456 || fail "($way) the xterm is not seen"
+      until_true "$patience" pixel_is 200 150 123456 ||
+        fail "($way) the xterm is not seen within $patience s"
       if [[ $way == alt-tab ]]; then
         alt_tab_to "$window" || fail "(alt-tab) openbox never made the program active again"
       else
@@ -301,7 +286,7 @@ case "$case_name" in
       else
         SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY=wayland-quillmere start_program "$way"
       fi
-      wait_for_frames 15 || fail "($way) no exact frames through weston: $(cat "$work/verdict")"
+      wait_for_frames || fail "($way) no exact frames through weston: $(cat "$work/verdict")"
       # Keys reach the program through weston's window on the virtual screen.
       end_with_esc
     done
@@ -312,17 +297,19 @@ case "$case_name" in
     start_virtual_screen || fail "no virtual screen"
     start_weston --backend=x11-backend.so --shell=kiosk-shell.so --width=1280 --height=1024 \
       --use-pixman --xwayland
-    until_true 10 grep -q "xserver listening on display" "$work/weston.stderr" ||
-      fail "weston started no Xwayland"
+    until_true "$patience" grep -q "xserver listening on display" "$work/weston.stderr" ||
+      fail "weston started no Xwayland within $patience s"
     xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.stderr")
     # Both displays named, as a Wayland desktop names them to an X program: X11 is taken.
     QUILLMERE_STATS=1 DISPLAY="$xwayland" WAYLAND_DISPLAY=wayland-quillmere start_program xwayland
-    until_true 15 grep -q "first frame shown" "$work/xwayland.stderr" || fail "no frame shown"
+    until_true "$patience" grep -q "first frame shown" "$work/xwayland.stderr" ||
+      fail "no frame shown within $patience s"
     grep -q "pages drawn by the X server" "$work/xwayland.stderr" ||
       fail "the pages did not go through the X server's scaling"
     # Weston shows the picture on the virtual screen, and it moves. (Where exactly is weston's
     # choice: it places a borderless X window 32 pixels up and left.)
-    until_true 10 screen_changes || fail "the picture does not move on weston's screen"
+    until_true "$patience" screen_changes ||
+      fail "the picture did not move on weston's screen within $patience s"
     end_with_esc
     grep -q "frames shown in" "$work/xwayland.stderr" || fail "no frame count at the end"
     pass "through Xwayland: the X server's scaling, a moving picture, Esc ends it with 0"
@@ -332,7 +319,7 @@ case "$case_name" in
     start_weston --backend=headless-backend.so
     status=0
     env -u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY=wayland-quillmere \
-      timeout -k 5 20 "$program" 2>"$work/main.stderr" </dev/null || status=$?
+      timeout -k 5 "$patience" "$program" 2>"$work/main.stderr" </dev/null || status=$?
     ((status == 1)) || fail "exit code $status, not 1"
     grep -q 'Wayland display "wayland-quillmere"' "$work/main.stderr" ||
       fail "the Wayland display that cannot be used is not named"
@@ -348,8 +335,9 @@ case "$case_name" in
     for _ in $(seq 600); do keys+=(a); done
     xdotool key --delay 0 "${keys[@]}" Escape
     kill -CONT "$program_pid"
-    wait_exit "$program_pid" 10
-    [[ "$status" == 0 ]] || fail "after 600 keys and Esc while stopped: $status, not exit code 0"
+    wait_exit "$program_pid"
+    [[ "$status" == 0 ]] ||
+      fail "after 600 keys and Esc while stopped: $(ended_with), not exit code 0"
     program_pid=""
     pass "600 keys then Esc while stopped: exit code 0"
     ;;
@@ -371,7 +359,7 @@ case "$case_name" in
     done
     kill -CONT "$program_pid"
     # The burst is worked through first, slowly on a busy machine.
-    wait_for_frames 20 ||
+    wait_for_frames ||
       fail "focused but frozen after $switches focus switches: $(cat "$work/verdict")"
     end_with_esc
     pass "$switches focus switches ending on the program: it animates"
@@ -382,17 +370,19 @@ case "$case_name" in
     [[ $case_name == box-openbox ]] && start_openbox
     mkdir "$work/empty"
     start_program main "$work/empty"
-    until_true 10 box_window || fail "no message box for the missing images"
+    until_true "$patience" box_window ||
+      fail "no message box for the missing images within $patience s"
     case "$case_name" in
       box-sigterm | box-sigint)
         signal=${case_name#box-sig}
         kill -"${signal^^}" "$program_pid"
-        wait_exit "$program_pid" 3
-        [[ "$status" == 1 ]] || fail "SIG${signal^^} while the box is up: $status, not exit code 1"
+        wait_exit "$program_pid"
+        [[ "$status" == 1 ]] ||
+          fail "SIG${signal^^} while the box is up: $(ended_with), not exit code 1"
         ;;
       box-sigkill)
         kill -KILL "$program_pid"
-        wait_exit "$program_pid" 3
+        wait_exit "$program_pid"
         ;;
       box-return | box-escape | box-openbox)
         key=Return
@@ -401,15 +391,16 @@ case "$case_name" in
         # to it may reach neither window. (xwininfo names the box in hexadecimal, xdotool in
         # decimal.)
         box=$(box_window)
-        until_true 5 sh -c "[ \"\$(xdotool getwindowfocus)\" = $((box)) ]" ||
-          fail "the box never has the keyboard focus"
+        until_true "$patience" sh -c "[ \"\$(xdotool getwindowfocus)\" = $((box)) ]" ||
+          fail "the box did not have the keyboard focus within $patience s"
         xdotool key "$key"
-        wait_exit "$program_pid" 3
-        [[ "$status" == 1 ]] || fail "$key on the box: $status, not exit code 1"
+        wait_exit "$program_pid"
+        [[ "$status" == 1 ]] || fail "$key on the box: $(ended_with), not exit code 1"
         ;;
     esac
     program_pid=""
-    until_true 3 no_window_left || fail "windows left on the screen: $(program_windows | xargs)"
+    until_true "$patience" no_window_left ||
+      fail "windows left on the screen $patience s later: $(program_windows | xargs)"
     pass "the box and the window are gone, exit code ${status}"
     ;;
 
@@ -420,7 +411,7 @@ case "$case_name" in
     for display in :4093 ""; do
       status=0
       env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY="$display" \
-        timeout -k 5 20 "$program" 2>"$work/main.stderr" </dev/null || status=$?
+        timeout -k 5 "$patience" "$program" 2>"$work/main.stderr" </dev/null || status=$?
       ((status == 1)) || fail "(DISPLAY=$display) exit code $status, not 1"
       lines=$(wc -l <"$work/main.stderr")
       ((lines == 2)) ||
@@ -450,7 +441,7 @@ case "$case_name" in
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
     start_program main
     sleep 0.3
-    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
     xvfb_pid=$!
     wait_for_frames || fail "no exact frames once the display answered: $(cat "$work/verdict")"
     kill -0 "$xvfb_pid" 2>/dev/null ||
@@ -465,7 +456,7 @@ case "$case_name" in
     wait_for_frames || fail "no exact frames: $(cat "$work/verdict")"
     xdotool windowclose "$(program_window)"
     wait_exit "$program_pid"
-    [[ "$status" == 0 ]] || fail "exit code $status after the window was destroyed, not 0"
+    [[ "$status" == 0 ]] || fail "after the window was destroyed: $(ended_with), not exit code 0"
     program_pid=""
     if grep -q 'X Error\|XIO' "$work/main.stderr"; then
       fail "an X error dump on standard error"

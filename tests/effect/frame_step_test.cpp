@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "case_names.h"
 #include "effect/effect_state.h"
 #include "literal_reference.h"
 #include "test_images.h"
@@ -92,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(PathLimitsAndBeyond, ComposeLightFieldAt,
                                          Placement{441, -150}, Placement{1, 2}, Placement{240, 180},
                                          Placement{-199, -149}, Placement{639, 479},
                                          Placement{640, 100}, Placement{-400, 100},
-                                         Placement{100, 480}, Placement{100, -300}));
+                                         Placement{100, 480}, Placement{100, -300}),
+                         [](const testing::TestParamInfo<Placement>& info) {
+                           return PlaceName(info.param.spriteX, info.param.spriteY);
+                         });
 
 TEST(ComposeLightField, ClipsAtTheTurningPoints) {
   auto state = MakeState();

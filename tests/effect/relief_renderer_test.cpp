@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "case_names.h"
 #include "effect/effect_state.h"
 #include "literal_reference.h"
 #include "test_images.h"
@@ -31,6 +32,24 @@ std::unique_ptr<Images> MakeImages(std::uint32_t seed) {
 }
 
 enum class Relief { Random, Flat, Steepest, Columns0And255, Rows0And255, Ramp };
+
+const char* ReliefName(Relief kind) {
+  switch (kind) {
+    case Relief::Random:
+      return "Random";
+    case Relief::Flat:
+      return "Flat";
+    case Relief::Steepest:
+      return "Steepest";
+    case Relief::Columns0And255:
+      return "Columns0And255";
+    case Relief::Rows0And255:
+      return "Rows0And255";
+    case Relief::Ramp:
+      return "Ramp";
+  }
+  return "";
+}
 
 void MakeRelief(Image& relief, Relief kind) {
   for (int p = 0; p < kScreenPixels; ++p) {
@@ -88,9 +107,25 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{Relief::Rows0And255, 320, 240}, Case{Relief::Ramp, 320, 240},
                     // Other centres push whole rows of lookups off either end of the field.
                     Case{Relief::Random, 0, 0}, Case{Relief::Random, 639, 479},
-                    Case{Relief::Random, 100, 400}, Case{Relief::Columns0And255, 500, 20}));
+                    Case{Relief::Random, 100, 400}, Case{Relief::Columns0And255, 500, 20}),
+    [](const testing::TestParamInfo<Case>& info) {
+      const Case& c = info.param;
+      return ReliefName(c.relief) + CentreName(c.centreX, c.centreY);
+    });
 
 enum class Sprite { NoZeros, Glow, Patchy };
+
+const char* SpriteName(Sprite kind) {
+  switch (kind) {
+    case Sprite::NoZeros:
+      return "NoZeros";
+    case Sprite::Glow:
+      return "Glow";
+    case Sprite::Patchy:
+      return "Patchy";
+  }
+  return "";
+}
 
 void MakeSprite(EffectState& state, Sprite kind) {
   switch (kind) {
@@ -163,7 +198,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LitCase{Relief::Random, Sprite::NoZeros, 700, 100, 320, 240},
                     LitCase{Relief::Random, Sprite::Patchy, 100, 100, 0, 0},
                     LitCase{Relief::Steepest, Sprite::Glow, 300, 200, 639, 479},
-                    LitCase{Relief::Random, Sprite::NoZeros, -100, 250, 100, 400}));
+                    LitCase{Relief::Random, Sprite::NoZeros, -100, 250, 100, 400}),
+    [](const testing::TestParamInfo<LitCase>& info) {
+      const LitCase& c = info.param;
+      return ReliefName(c.relief) + std::string("_") + SpriteName(c.sprite) + "Light" +
+             PlaceName(c.spriteX, c.spriteY) + CentreName(c.centreX, c.centreY);
+    });
 
 TEST(RenderRelief, FlatReliefReadsOneRowUpOneColumnRight) {
   auto images = MakeImages(6);

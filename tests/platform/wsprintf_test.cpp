@@ -17,6 +17,7 @@ class WsprintfTest : public ::testing::Test {
 };
 
 struct OneNumber {
+  const char* what;  // the case's name
   const char* format;
   std::int32_t value;
   const char* expected;
@@ -43,16 +44,24 @@ INSTANTIATE_TEST_SUITE_P(
     Numbers, WsprintfNumberTest,
     ::testing::Values(
         // What the program formats: a result code.
-        OneNumber{"code %08lX\n", static_cast<std::int32_t>(0x887601C2u), "code 887601C2\n"},
-        OneNumber{"%08lX", 0, "00000000"}, OneNumber{"%08lx", 0x1C2, "000001c2"},
-        OneNumber{"%lX", -1, "FFFFFFFF"}, OneNumber{"%d", -42, "-42"},
-        OneNumber{"%ld", INT32_MIN, "-2147483648"}, OneNumber{"%u", -1, "4294967295"},
-        OneNumber{"%05d", -42, "-0042"}, OneNumber{"%5d|", -42, "  -42|"},
-        OneNumber{"%-5d|", 42, "42   |"}, OneNumber{"100%% %d", 5, "100% 5"},
+        OneNumber{"ResultCode", "code %08lX\n", static_cast<std::int32_t>(0x887601C2u),
+                  "code 887601C2\n"},
+        OneNumber{"HexOfZero", "%08lX", 0, "00000000"},
+        OneNumber{"LowerCaseHex", "%08lx", 0x1C2, "000001c2"},
+        OneNumber{"HexOfMinusOne", "%lX", -1, "FFFFFFFF"}, OneNumber{"Negative", "%d", -42, "-42"},
+        OneNumber{"LongMinimum", "%ld", INT32_MIN, "-2147483648"},
+        OneNumber{"UnsignedOfMinusOne", "%u", -1, "4294967295"},
+        OneNumber{"ZeroPaddedNegative", "%05d", -42, "-0042"},
+        OneNumber{"RightInAField", "%5d|", -42, "  -42|"},
+        OneNumber{"LeftInAField", "%-5d|", 42, "42   |"},
+        OneNumber{"PercentSign", "100%% %d", 5, "100% 5"},
         // Anything else is copied as it stands, with the rest of the format, and told.
-        OneNumber{"a %#x b %d", 255, "a %#x b %d", true}, OneNumber{"%.3d", 7, "%.3d", true},
-        OneNumber{"%hd", 7, "%hd", true}, OneNumber{"%c!", 'Q', "%c!", true},
-        OneNumber{"%", 0, "%", true}));
+        OneNumber{"AlternateFormRefused", "a %#x b %d", 255, "a %#x b %d", true},
+        OneNumber{"PrecisionRefused", "%.3d", 7, "%.3d", true},
+        OneNumber{"ShortRefused", "%hd", 7, "%hd", true},
+        OneNumber{"CharacterRefused", "%c!", 'Q', "%c!", true},
+        OneNumber{"LonePercentRefused", "%", 0, "%", true}),
+    [](const ::testing::TestParamInfo<OneNumber>& info) { return std::string(info.param.what); });
 
 TEST_F(WsprintfTest, FormatsTextsInTheirFields) {
   wsprintfA(text_, "[%s] [%6s] [%-6s] [%s]", "bump", "pcx", "pcx", nullptr);

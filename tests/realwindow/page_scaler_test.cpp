@@ -8,6 +8,7 @@
 #include <ostream>
 #include <random>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace {
@@ -180,7 +181,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, PageScalerOnScreen,
                                          ScreenCase{1280, 1024, 0}, ScreenCase{1920, 1080, 7},
                                          ScreenCase{2560, 1440, 7}, ScreenCase{3840, 2160, 7},
                                          ScreenCase{3840, 2160, 0}, ScreenCase{3200, 2400, 7},
-                                         ScreenCase{500, 300, 7}, ScreenCase{333, 777, 7}));
+                                         ScreenCase{500, 300, 7}, ScreenCase{333, 777, 7}),
+                         [](const testing::TestParamInfo<ScreenCase>& info) {
+                           const ScreenCase& c = info.param;
+                           return std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                  "RowsPaddedBy" + std::to_string(c.pad);
+                         });
 
 TEST(PageScaler, InvalidateRedrawsEverythingInNewColours) {
   Screen screen(1280, 1024);

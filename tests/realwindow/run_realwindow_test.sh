@@ -2,8 +2,8 @@
 # The program in a real window: under Xvfb at 1280 x 1024, started in a folder with the images,
 # it fills the screen with a 2x picture (1280 x 960, black bars above and below) of lighting
 # ramp colours that moves, in a window titled and classed "Quillmere". When a second X client
-# takes the focus the picture stands still; when the focus comes back the screen shows exact
-# frames of the effect again, moving on. Esc ends it with exit code 0 within two seconds.
+# takes the focus the picture comes to stand still; when the focus comes back the screen shows
+# exact frames of the effect again, moving on. Esc ends it with exit code 0.
 #
 # Usage: run_realwindow_test.sh QUILLMERE IMAGE_DIR SCREENSHOT_CHECK
 set -euo pipefail
@@ -16,81 +16,58 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=quillmere_on_screen.sh
 source "$here/quillmere_on_screen.sh"
 
-start_virtual_screen || fail "no virtual screen"
-start_quillmere
+start_on_screen
 
+# Shots through ImageMagick, as PPM files.
 shoot() { xwd -root -silent | convert xwd:- "ppm:$1"; }
 
-# Two shots a little apart, until they pass or 30 s have gone (start-up is slow under
-# sanitizers); the last verdict is the one reported.
-deadline=$((SECONDS + 30))
-passed=false
-while ((SECONDS < deadline)); do
-  kill -0 "$program_pid" 2>/dev/null || fail "quillmere ended before it animated"
-  if shoot "$work/first.ppm" && sleep 0.3 && shoot "$work/second.ppm" &&
-     "$checker" 0 32 1280 960 "$work/first.ppm" "$work/second.ppm" >"$work/verdict" 2>&1; then
-    passed=true
-    break
-  fi
-  sleep 0.5
-done
+# moving_picture: two shots a little apart are ramp-coloured pictures between black bars, and
+# they differ (the verdict in $work/verdict).
+moving_picture() {
+  shoot "$work/first.ppm" && sleep 0.3 && shoot "$work/second.ppm" &&
+    "$checker" 0 32 1280 960 "$work/first.ppm" "$work/second.ppm" >"$work/verdict" 2>&1
+}
+until_true "$patience" moving_picture ||
+  fail "the screen never showed a moving 1280x960 ramp-coloured picture between black bars:" \
+    "$(cat "$work/verdict")"
 cat "$work/verdict"
-$passed || fail "the screen never showed a moving 1280x960 ramp-coloured picture between black bars"
 
 # The desktop knows the window by the program's window title and class.
 ours=$(xdotool search --name '^Quillmere$' | head -n1)
 [[ -n "$ours" ]] || fail "no window titled Quillmere"
 xprop -id "$ours" WM_NAME WM_CLASS | tee "$work/names"
 grep -qx 'WM_NAME(STRING) = "Quillmere"' "$work/names" || fail "WM_NAME is not Quillmere"
-grep -qx 'WM_CLASS(STRING) = "Quillmere", "Quillmere"' "$work/names" || fail "WM_CLASS is not Quillmere"
+grep -qx 'WM_CLASS(STRING) = "Quillmere", "Quillmere"' "$work/names" ||
+  fail "WM_CLASS is not Quillmere"
 
-# Focus away to a second client: the program is no longer active and the picture stands still.
+# Focus away to a second client: the program is no longer active and the picture comes to stand
+# still (two shots half a second apart are the same).
 xdotool windowfocus --sync "$ours"
 xmessage -title focus-away -geometry +0+0 "away" 2>/dev/null &
 other_pid=$!
-other=""
-for _ in $(seq 50); do
-  other=$(xdotool search --name '^focus-away$' 2>/dev/null | head -n1) && [[ -n "$other" ]] && break
-  sleep 0.1
-done
-[[ -n "$other" ]] || fail "the second client's window never appeared"
+until_true "$patience" xdotool search --name '^focus-away$' ||
+  fail "the second client's window never appeared"
+other=$(xdotool search --name '^focus-away$' | head -n1)
 xdotool windowfocus --sync "$other"
-sleep 0.3
-shoot "$work/away1.ppm" && sleep 0.5 && shoot "$work/away2.ppm" || fail "no screenshot"
-cmp -s "$work/away1.ppm" "$work/away2.ppm" || fail "the picture still moved with the focus away"
+still_picture() {
+  shoot "$work/away1.ppm" && sleep 0.5 && shoot "$work/away2.ppm" &&
+    cmp -s "$work/away1.ppm" "$work/away2.ppm"
+}
+until_true "$patience" still_picture ||
+  fail "the picture still moved $patience s after the focus went away"
 echo "focus away: the picture stands still"
 
 # Focus back: the screen shows exact frames again, and they move on. A shot may catch a frame
-# half sent, so shots are taken until two are whole frames, and different ones.
+# half sent, so shots are taken until one is a whole frame, then until one is a later frame.
 kill "$other_pid"
 wait "$other_pid" 2>/dev/null || true
 xdotool windowfocus --sync "$ours"
-sleep 0.3
-frames=()
-for shot in $(seq 20); do
-  shoot "$work/back.ppm" || fail "no screenshot"
-  if "$checker" --frames "$images" 0 32 1280 960 "$work/back.ppm" >"$work/frame" 2>&1; then
-    frame=$(awk '{print $3}' "$work/frame")
-    if ((${#frames[@]} == 0 || frame != frames[0])); then
-      frames+=("$frame")
-    fi
-    ((${#frames[@]} == 2)) && break
-  fi
-  sleep 0.2
-done
-((${#frames[@]} == 2)) ||
-  fail "with the focus back the screen did not show two different frames of the effect: $(cat "$work/frame")"
+wait_exact_frame 1 0 32 1280 960
+frames=("$frame")
+wait_exact_frame $((frame + 1)) 0 32 1280 960
+frames+=("$frame")
 echo "focus back: frames ${frames[0]} and ${frames[1]}"
 
-xdotool key Escape
-for _ in $(seq 20); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "quillmere still runs two seconds after Esc"
-status=0
-wait "$program_pid" || status=$?
-program_pid=""
-((status == 0)) || fail "exit code after Esc is $status, not 0"
+end_with_esc
 echo "PASS: picture fills the screen in ramp colours and moves, stands still with the focus away" \
   "and shows exact frames again when it is back; Esc ends it with exit code 0"

@@ -9,9 +9,10 @@ namespace {
 using ::testing::ElementsAre;
 
 struct RestoreAnswer {
-  HRESULT answer;  // of the first Restore
-  int modeSets;    // DirectDraw::SetDisplayMode calls in the run
-  int restores;    // Primary::Restore calls in the run
+  const char* what;  // the case's name
+  HRESULT answer;    // of the first Restore
+  int modeSets;      // DirectDraw::SetDisplayMode calls in the run
+  int restores;      // Primary::Restore calls in the run
   std::vector<int> frames;
 };
 
@@ -42,8 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
     FirstRestore, LostModeTest,
     ::testing::Values(
         // The tick at 60 sets the mode again and restores twice; 80 and 100 draw again.
-        RestoreAnswer{DDERR_WRONGMODE, 2, 2, {1, 2, 3, 4}},
+        RestoreAnswer{"WrongMode", DDERR_WRONGMODE, 2, 2, {1, 2, 3, 4}},
         // Any other failure is left for the next tick, which finds the pages still lost.
-        RestoreAnswer{DDERR_GENERIC, 1, 2, {1, 2, 3}}));
+        RestoreAnswer{"OtherFailure", DDERR_GENERIC, 1, 2, {1, 2, 3}}),
+    [](const ::testing::TestParamInfo<RestoreAnswer>& info) {
+      return std::string(info.param.what);
+    });
 
 }  // namespace

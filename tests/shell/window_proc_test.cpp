@@ -153,6 +153,9 @@ TEST_P(WholeRunTest, PresentsEachFrameOfTheEffectUntilEsc) {
   EXPECT_EQ(standin::LiveLocalBlocks(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pitches, WholeRunTest, ::testing::Values(640, 704));
+INSTANTIATE_TEST_SUITE_P(Pitches, WholeRunTest, ::testing::Values(640, 704),
+                         [](const ::testing::TestParamInfo<LONG>& info) {
+                           return "Pitch" + std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -19,6 +19,8 @@ namespace {
 Uint32 knownWindow = 0;
 Display* knownDisplay = nullptr;
 
+std::uint64_t waits = 0;
+
 Display* DisplayOf(SDL_Window* window) {
   const Uint32 id = window != nullptr ? SDL_GetWindowID(window) : 0;
   if (id != knownWindow || id == 0) {
@@ -35,6 +37,7 @@ bool CanWaitForX(SDL_Window* window) {
 }
 
 void WaitForX(SDL_Window* window, std::uint64_t deadlineUs, std::uint64_t nowUs) {
+  ++waits;
   Display* display = DisplayOf(window);
   if (display == nullptr || nowUs >= deadlineUs) {
     return;
@@ -53,6 +56,10 @@ void WaitForX(SDL_Window* window, std::uint64_t deadlineUs, std::uint64_t nowUs)
                       static_cast<long>(leftUs % 1'000'000) * 1000};
   pollfd connection{ConnectionNumber(display), POLLIN, 0};
   ppoll(&connection, 1, &left, nullptr);  // woken early by a signal: the caller looks again
+}
+
+std::uint64_t WaitsForX() {
+  return waits;
 }
 
 }  // namespace standin::sdl

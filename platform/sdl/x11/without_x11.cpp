@@ -39,6 +39,10 @@ bool CanWaitForX(SDL_Window*) {
 
 void WaitForX(SDL_Window*, std::uint64_t, std::uint64_t) {}
 
+std::uint64_t WaitsForX() {
+  return 0;
+}
+
 std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window*) {
   return nullptr;
 }

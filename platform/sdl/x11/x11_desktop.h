@@ -74,6 +74,9 @@ bool CanWaitForX(SDL_Window* window);
 // not yet taken. Call it only after SDL's queue was emptied (SDL_PollEvent answered 0), and only
 // where CanWaitForX.
 void WaitForX(SDL_Window* window, std::uint64_t deadlineUs, std::uint64_t nowUs);
+// How many times WaitForX has been called, each one a wake-up of the waiting program: for
+// QUILLMERE_STATS=1, whose count a test holds to a few a frame.
+std::uint64_t WaitsForX();
 
 // --- The page scaled by the X server itself (server_scaled_picture.cpp), a way of showing
 // pages (present/present_path.h): the page, in 32-bit colour, lives in a 640 x 480 pixmap on the

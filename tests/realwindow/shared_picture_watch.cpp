@@ -1,0 +1,96 @@
+// Watches the page the program shares with the X server while the server is stopped. The program
+// writes each page into memory the server reads when it gets to the request that sends it; a
+// program that writes the next page before the server has read the last changes what the server
+// is yet to read. With the server stopped it may draw one page more at most (the server had read
+// the one before), and must then wait.
+//
+// Usage: realwindow_shared_picture_watch PROGRAM_PID SERVER_PID SECONDS
+//   Finds the shared memory segment PROGRAM_PID made for its page (640 x 480 pixels of 4 bytes),
+//   attaches it for reading, stops SERVER_PID (SIGSTOP) for SECONDS while it looks at the page
+//   every 2 ms, then lets the server go on (SIGCONT). Prints how many times the page changed.
+// Exit code 0 if it changed at most twice (once, seen half drawn); 1 if more, or if no such
+// segment is found; 2 for a usage error.
+#include <signal.h>
+#include <sys/shm.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kPageBytes = 640 * 480 * 4;
+
+// The id of the segment of kPageBytes that `creator` made, from /proc/sysvipc/shm; -1 if none.
+int PageSegment(pid_t creator) {
+  std::ifstream table("/proc/sysvipc/shm");
+  std::string line;
+  std::getline(table, line);  // the column names
+  int found = -1;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    long key = 0;
+    int id = -1;
+    unsigned perms = 0;
+    std::size_t size = 0;
+    pid_t cpid = 0;
+    if (fields >> key >> id >> perms >> size >> cpid && cpid == creator && size == kPageBytes) {
+      found = id;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: realwindow_shared_picture_watch PROGRAM_PID SERVER_PID SECONDS\n";
+    return 2;
+  }
+  const pid_t program = static_cast<pid_t>(std::atol(argv[1]));
+  const pid_t server = static_cast<pid_t>(std::atol(argv[2]));
+  const double seconds = std::atof(argv[3]);
+  const int id = PageSegment(program);
+  if (id < 0) {
+    std::cerr << "process " << program << " has no shared memory segment of " << kPageBytes
+              << " bytes\n";
+    return 1;
+  }
+  // Marked for removal once both sides let go, as the program does at once; Linux still lets
+  // another process attach it by its id.
+  void* memory = shmat(id, nullptr, SHM_RDONLY);
+  if (memory == reinterpret_cast<void*>(-1)) {
+    std::cerr << "cannot attach segment " << id << ": " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  const auto* page = static_cast<const std::uint8_t*>(memory);
+  std::vector<std::uint8_t> seen(page, page + kPageBytes);
+
+  if (kill(server, SIGSTOP) != 0) {
+    std::cerr << "cannot stop the X server (" << server << "): " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  int changes = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (std::memcmp(seen.data(), page, kPageBytes) != 0) {
+      ++changes;
+      std::memcpy(seen.data(), page, kPageBytes);
+    }
+  }
+  kill(server, SIGCONT);
+  shmdt(memory);
+  std::cout << "the shared page changed " << changes << " times in " << seconds
+            << " s while the X server was stopped\n";
+  return changes <= 2 ? 0 : 1;
+}
