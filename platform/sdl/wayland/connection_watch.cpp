@@ -1,0 +1,38 @@
+// The Wayland connection under the screen window: once the compositor has gone, libwayland
+// holds the error that ended it, and SDL would only ask for a quit (the same as Esc) or, on
+// some compositors, poll the dead connection for ever.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <wayland-client.h>
+
+#include <cstring>
+#include <string>
+
+#include "sdl/wayland/wayland_desktop.h"
+
+namespace standin::sdl {
+
+namespace {
+
+wl_display* watched = nullptr;
+
+}  // namespace
+
+void WatchWaylandConnection(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  watched = window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+                    info.subsystem == SDL_SYSWM_WAYLAND
+                ? info.info.wl.display
+                : nullptr;
+}
+
+std::string WaylandConnectionFailure() {
+  if (watched == nullptr) {
+    return "";
+  }
+  const int error = wl_display_get_error(watched);
+  return error == 0 ? "" : std::strerror(error);
+}
+
+}  // namespace standin::sdl
