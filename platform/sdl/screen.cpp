@@ -241,12 +241,6 @@ void FollowSize() {
   if (width != screen.pathWidth || height != screen.pathHeight) {
     ChoosePath(0);
   }
-  // A window manager that has fitted the active full-screen window to a screen that changed
-  // size may have made its own panel the active window as it laid it out again (icewm), and
-  // shows the panel over the picture: the window is made the active one again.
-  if (screen.covering == Covering::kX11FullScreen && ProgramActive()) {
-    SDL_RaiseWindow(screen.window);
-  }
   RepaintScreen();
 }
 
