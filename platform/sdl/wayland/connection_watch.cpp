@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 #include <wayland-client.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -32,7 +33,12 @@ std::string WaylandConnectionFailure() {
     return "";
   }
   const int error = wl_display_get_error(watched);
-  return error == 0 ? "" : std::strerror(error);
+  if (error == 0) {
+    return "";
+  }
+  // A protocol error: libwayland's message names the object and the error, and is the reason.
+  const std::string said = TakeWaylandMessage();
+  return error == EPROTO && !said.empty() ? said : std::strerror(error);
 }
 
 }  // namespace standin::sdl

@@ -28,8 +28,9 @@ std::string TakeWaylandMessage();
 // Watches the connection `window` lives on from now on, if it is a Wayland window; nothing is
 // watched otherwise.
 void WatchWaylandConnection(SDL_Window* window);
-// Why the watched connection has failed (the compositor ended or closed it: "Broken pipe"), or
-// empty while it works and where none is watched.
+// Why the watched connection has failed (the compositor ended or closed it: "Broken pipe"; a
+// protocol error: libwayland's message of it), or empty while it works and where none is
+// watched.
 std::string WaylandConnectionFailure();
 
 }  // namespace standin::sdl
