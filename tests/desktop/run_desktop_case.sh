@@ -8,7 +8,7 @@
 #   depth-N          a screen of N bits a pixel shows exact frames and Esc ends the program with
 #                    0; on an 8-bit screen a message and exit code 1 also pass
 #   openbox-switch   under openbox, Alt+Tab or activating an xterm shows the xterm; switching
-#                    back brings exact frames back
+#                    back brings exact frames back; the time away is not counted as animated
 #   icewm            under icewm the picture fills the screen, its taskbar not over it
 #   i3               under i3, focusing an xterm (i3-msg, or activating it as a task bar would)
 #                    shows the xterm and gives it the keys; focusing the program again brings
@@ -272,6 +272,9 @@ xterm_seen() {
   pixel_is "${centre[0]}" "${centre[1]}" 123456
 }
 
+# now_us: microseconds on the wall clock.
+now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
 # focus_is ID: the keyboard focus is in window ID (xdotool names windows in decimal).
 focus_is() { [[ "$(xdotool getwindowfocus)" == "$(($1))" ]]; }
 
@@ -314,8 +317,10 @@ case "$case_name" in
   openbox-switch)
     start_virtual_screen || fail "no virtual screen"
     start_openbox
-    start_program main
+    started_us=$(now_us)
+    QUILLMERE_STATS=1 start_program main
     wait_for_frames || fail "no exact frames under openbox: $(cat "$work/verdict")"
+    away_us=0
     # Away and back with Alt+Tab, then by activating each window as a task bar would.
     for way in alt-tab activate; do
       window=$(program_window)
@@ -326,6 +331,10 @@ case "$case_name" in
       fi
       until_true "$patience" pixel_is 200 150 123456 ||
         fail "($way) the xterm is not seen within $patience s"
+      # A second away, which the frames a second it reports must not count.
+      away_from=$(now_us)
+      sleep 1
+      away_us=$((away_us + $(now_us) - away_from))
       if [[ $way == alt-tab ]]; then
         alt_tab_to "$window" || fail "(alt-tab) openbox never made the program active again"
       else
@@ -334,7 +343,13 @@ case "$case_name" in
       wait_for_frames || fail "($way) no exact frames after switching back: $(cat "$work/verdict")"
     done
     end_with_esc
-    pass "the xterm is seen when switched to; frames come back with the program"
+    ran_us=$(($(now_us) - started_us))
+    animated=$(sed -n 's/.* shown in \([0-9.]*\) s of animation.*/\1/p' "$work/main.stderr")
+    [[ -n "$animated" ]] || fail "no frame count at the end"
+    animated_us=$((10#${animated%.*} * 1000000 + 10#${animated#*.} * 1000))
+    ((animated_us + away_us <= ran_us)) ||
+      fail "$animated s of animation counted in a run of $((ran_us / 1000)) ms, $((away_us / 1000)) ms of it away"
+    pass "the xterm is seen when switched to; frames come back with the program; ${animated} s of animation counted"
     ;;
 
   icewm)
@@ -690,10 +705,9 @@ SETTINGS
       wait_for_frames || fail "($server) no exact frames: $(cat "$work/verdict")"
       kill "$gone_pid"
       wait "$gone_pid" 2>/dev/null || true
-      gone_us=${EPOCHREALTIME//[!0-9]/}
+      gone_us=$(now_us)
       # It wakes for each frame, 50 times a second, and sees at once that the display went.
-      while kill -0 "$program_pid" 2>/dev/null &&
-        ((${EPOCHREALTIME//[!0-9]/} - gone_us < 1000000)); do
+      while kill -0 "$program_pid" 2>/dev/null && (($(now_us) - gone_us < 1000000)); do
         sleep 0.02
       done
       if kill -0 "$program_pid" 2>/dev/null; then
