@@ -123,6 +123,14 @@ bool OpenScreen(HWND owner) {
     std::fprintf(stderr, "standin: cannot open the full-screen window: %s\n", SDL_GetError());
     return false;
   }
+  // Chosen before an X window is shown: SDL's renderer may make the window anew, and what the
+  // window asks of the window manager as it is mapped is asked of the one that stays.
+  ChoosePath(0);
+  if (screen.path == nullptr) {
+    SDL_DestroyWindow(screen.window);
+    screen.window = nullptr;
+    return false;
+  }
   screen.leftFullScreen = false;
   if (onWayland) {
     screen.covering = Covering::kWaylandFullScreen;
@@ -134,12 +142,6 @@ bool OpenScreen(HWND owner) {
     SDL_SetWindowAlwaysOnTop(screen.window, SDL_TRUE);
   }
   SDL_ShowWindow(screen.window);
-  ChoosePath(0);
-  if (screen.path == nullptr) {
-    SDL_DestroyWindow(screen.window);
-    screen.window = nullptr;
-    return false;
-  }
   WatchScreenWindow(screen.window);
   WatchWaylandConnection(screen.window);
   screen.page = nullptr;
