@@ -713,6 +713,7 @@ SETTINGS
       if kill -0 "$program_pid" 2>/dev/null; then
         fail "($server) still running a second after the display went"
       fi
+      ended_ms=$((($(now_us) - gone_us) / 1000))
       status=0
       wait "$program_pid" || status=$?
       program_pid=""
@@ -721,7 +722,7 @@ SETTINGS
       ((lines == 1)) || fail "($server) $lines lines on standard error, not one"
       grep -qF "lost the connection to the $named" "$work/$server.stderr" ||
         fail "($server) the line does not name the $named"
-      echo "$server: $(cat "$work/$server.stderr")"
+      echo "$server: ended within $ended_ms ms: $(cat "$work/$server.stderr")"
       stop_virtual_screen
     done
     pass "each display gone ends the program within a second, exit code 1, one line naming it"
