@@ -9,8 +9,10 @@ BUILD_PACKAGES=("${PROGRAM_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-
 PACKAGE_PACKAGES=(dpkg-dev file)
 # To run every test: a virtual screen and its tools, another PCX reader, and the fuzzer's compiler.
 TEST_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick clang libclang-rt-14-dev)
-# The desktop tests: a window manager, a compositor, and a terminal to switch to.
-TEST_PACKAGES+=(openbox weston xwayland xterm)
+# The desktop tests: window managers (a stacking one, one with a taskbar, a tiling one),
+# compositors (weston, and sway with grim for shots of its output), a terminal to switch to,
+# and xrandr to change the screen's size.
+TEST_PACKAGES+=(openbox icewm i3-wm weston xwayland sway grim xterm x11-xserver-utils)
 # To build the web page and serve it (scripts/web.sh).
 WEB_PACKAGES=(emscripten nodejs python3)
 # To test it in headless Chromium and in Firefox ESR. Chromium's setuid sandbox: an ordinary

@@ -1,7 +1,8 @@
-// The screen window: a borderless window over the whole desktop, and the way of showing pages on
-// it (present/present_path.h) chosen once when it opens. The window's own part is here: its
-// opening and closing, getting out of the way and coming back, the pointer over it, and what
-// QUILLMERE_STATS=1 reports of it.
+// The screen window: a window over the whole screen, in the full-screen state where the desktop
+// gives one, and the way of showing pages on it (present/present_path.h), chosen when it opens
+// and again when its size changes. The window's own part is here: its opening and closing,
+// getting out of the way and coming back, following the screen's size, the pointer over it, and
+// what QUILLMERE_STATS=1 reports of it.
 #include "sdl/screen.h"
 
 #include <SDL.h>
@@ -16,28 +17,61 @@
 #include "common/shared_layer.h"
 #include "sdl/present/present_path.h"
 #include "sdl/video_driver.h"
+#include "sdl/wayland/wayland_desktop.h"
 #include "sdl/x11/x11_desktop.h"
 
 namespace standin::sdl {
 
 namespace {
 
+// How the window comes to fill the screen, chosen as it opens.
+enum class Covering {
+  // A borderless window the screen's size that keeps itself above the others: where no window
+  // manager runs on X11 (nothing else would hold the focus or the stacking), where it offers no
+  // full-screen state, and on drivers that show nothing.
+  kItself,
+  // The full-screen state, asked of the X window manager.
+  kX11FullScreen,
+  // The full-screen state, asked of the Wayland compositor by SDL's full-screen-desktop window.
+  kWaylandFullScreen,
+};
+
 struct Screen {
   SDL_Window* window = nullptr;
+  Covering covering = Covering::kItself;
+  bool leftFullScreen = false;        // it gave the full-screen state up when it lost the focus
   std::unique_ptr<PresentPath> path;  // how pages reach the window
   int pathPlace = 0;                  // its place in the order the ways are tried in
+  int pathWidth = 0;                  // the window's size when the way was chosen
+  int pathHeight = 0;
   ScreenColours colours;
   const std::uint8_t* page = nullptr;  // the page on screen
   bool repaintAll = true;              // bars and picture both need showing
   bool pointerShown = true;            // until the program, asked, says otherwise
-  // QUILLMERE_STATS=1: pages shown, reported when the screen closes.
+  // QUILLMERE_STATS=1: pages shown, and the time between them while the program animated,
+  // reported when the screen closes.
   bool stats = false;
   long framesShown = 0;
-  std::uint64_t firstFrameMs = 0;
   std::uint64_t lastFrameMs = 0;
+  std::uint64_t animatedMs = 0;
+  long animatedGaps = 0;     // the gaps between two frames that `animatedMs` adds up
+  bool pausedSince = false;  // the program stopped animating after the last frame
 };
 
 Screen screen;
+
+// Opens the first way of showing pages, from place `from` on, that can draw on the window at the
+// size it has now; none when none can (why, on stderr).
+void ChoosePath(int from) {
+  screen.path.reset();
+  ChosenPath chosen = OpenPresentPath(screen.window, from);
+  screen.path = std::move(chosen.path);
+  screen.pathPlace = chosen.place;
+  SDL_GetWindowSize(screen.window, &screen.pathWidth, &screen.pathHeight);
+  // A renderer may make the X window anew, and it asks the root window for nothing of the
+  // screen's size.
+  WatchXScreenSize(screen.window);
+}
 
 void Present() {
   if (screen.window == nullptr || ScreenWindowGone()) {
@@ -48,10 +82,7 @@ void Present() {
   while (screen.path != nullptr && !screen.path->Show(screen.page, screen.colours, whole)) {
     // The window changed size past what this way shows exactly: the next way that can draw on
     // it takes over, with the whole window.
-    screen.path.reset();
-    ChosenPath next = OpenPresentPath(screen.window, screen.pathPlace + 1);
-    screen.path = std::move(next.path);
-    screen.pathPlace = next.place;
+    ChoosePath(screen.pathPlace + 1);
     whole = true;
   }
 }
@@ -76,33 +107,50 @@ bool OpenScreen(HWND owner) {
   // the environment still decides if set. Elsewhere (Wayland) this would leave the window with
   // no surface at all, so there the renderer is used instead.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  // The desktop's own mode, never a mode change: the picture is scaled onto it instead. A
-  // borderless, top-most window over the whole desktop, as the program's own window is: asking
-  // the window manager for its full-screen state instead holds the first frame back until it
-  // answers, a tenth of a second where none is running.
+  // The desktop's own mode, never a mode change: the picture is scaled onto it instead. The
+  // window is the size of the screen the environment names (the first display SDL lists),
+  // borderless, and asks the desktop for the full-screen state where it has one: on Wayland
+  // through SDL; on X11 of the window manager, and so only where one runs, as SDL's own
+  // full-screen window waits a tenth of a second for an answer that no one gives there.
   SDL_Rect bounds{0, 0, desktop.w, desktop.h};
   SDL_GetDisplayBounds(0, &bounds);
+  const bool onWayland = VideoOnWayland();
   // The desktop knows the window by the program's own window title (and class: StartVideo).
-  screen.window = SDL_CreateWindow(WindowTitle(owner), bounds.x, bounds.y, desktop.w, desktop.h,
-                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
+  screen.window = SDL_CreateWindow(
+      WindowTitle(owner), bounds.x, bounds.y, bounds.w, bounds.h,
+      SDL_WINDOW_BORDERLESS | (onWayland ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_HIDDEN));
   if (screen.window == nullptr) {
     std::fprintf(stderr, "standin: cannot open the full-screen window: %s\n", SDL_GetError());
     return false;
   }
-  ChosenPath chosen = OpenPresentPath(screen.window);
-  if (chosen.path == nullptr) {
+  // Chosen before an X window is shown: SDL's renderer may make the window anew, and what the
+  // window asks of the window manager as it is mapped is asked of the one that stays.
+  ChoosePath(0);
+  if (screen.path == nullptr) {
     SDL_DestroyWindow(screen.window);
     screen.window = nullptr;
     return false;
   }
-  screen.path = std::move(chosen.path);
-  screen.pathPlace = chosen.place;
+  screen.leftFullScreen = false;
+  if (onWayland) {
+    screen.covering = Covering::kWaylandFullScreen;
+  } else if (WindowManagerOffersFullScreen(screen.window)) {
+    screen.covering = Covering::kX11FullScreen;
+    AskFullScreenOnMapping(screen.window);
+  } else {
+    screen.covering = Covering::kItself;
+    SDL_SetWindowAlwaysOnTop(screen.window, SDL_TRUE);
+  }
+  SDL_ShowWindow(screen.window);
   WatchScreenWindow(screen.window);
+  WatchWaylandConnection(screen.window);
   screen.page = nullptr;
   screen.repaintAll = true;
   const char* stats = std::getenv("QUILLMERE_STATS");
   screen.stats = stats != nullptr && std::strcmp(stats, "1") == 0;
   screen.framesShown = 0;
+  screen.animatedMs = 0;
+  screen.animatedGaps = 0;
   if (screen.stats) {
     std::fprintf(stderr, "standin: pages drawn %s\n", screen.path->Description());
   }
@@ -121,12 +169,11 @@ void CloseScreen() {
     return;
   }
   if (screen.stats) {
-    const double seconds = static_cast<double>(screen.lastFrameMs - screen.firstFrameMs) / 1000.0;
-    std::fprintf(stderr, "standin: %ld frames shown in %.3f s: %.2f frames a second",
+    // Counted only while it animated: the time switched away is no frame's.
+    const double seconds = static_cast<double>(screen.animatedMs) / 1000.0;
+    std::fprintf(stderr, "standin: %ld frames shown in %.3f s of animation: %.2f frames a second",
                  screen.framesShown, seconds,
-                 screen.framesShown > 1 && seconds > 0
-                     ? static_cast<double>(screen.framesShown - 1) / seconds
-                     : 0.0);
+                 seconds > 0 ? static_cast<double>(screen.animatedGaps) / seconds : 0.0);
     // Where the program waits on the X connection, how often it woke.
     if (WaitsForX() > 0) {
       std::fprintf(stderr, ", %llu wake-ups", static_cast<unsigned long long>(WaitsForX()));
@@ -162,9 +209,14 @@ void ShowPage(const std::uint8_t* page) {
   }
   Present();
   if (screen.stats) {
-    screen.lastFrameMs = SDL_GetTicks64();
+    const std::uint64_t now = SDL_GetTicks64();
+    if (screen.framesShown > 0 && !screen.pausedSince) {
+      screen.animatedMs += now - screen.lastFrameMs;
+      ++screen.animatedGaps;
+    }
+    screen.pausedSince = false;
+    screen.lastFrameMs = now;
     if (screen.framesShown++ == 0) {
-      screen.firstFrameMs = screen.lastFrameMs;
       // Wall-clock time, so that whoever launched the program can tell how long start-up took.
       timespec now{};
       clock_gettime(CLOCK_REALTIME, &now);
@@ -179,12 +231,66 @@ void RepaintScreen() {
   Present();
 }
 
+void FollowSize() {
+  if (screen.window == nullptr) {
+    return;
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(screen.window, &width, &height);
+  // The cheapest way that shows the page exactly at the new size, which may be one an earlier
+  // size had to give up.
+  if (width != screen.pathWidth || height != screen.pathHeight) {
+    ChoosePath(0);
+  }
+  RepaintScreen();
+}
+
+void FollowScreenSize(DesktopExtent before, DesktopExtent now) {
+  // A window manager fits a full-screen window to the screen itself.
+  if (screen.window == nullptr || screen.covering != Covering::kItself) {
+    return;
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(screen.window, &width, &height);
+  // One of several monitors' worth of the screen is left as it is.
+  if (width == before.width && height == before.height) {
+    SDL_SetWindowSize(screen.window, now.width, now.height);
+  }
+}
+
+void PauseFrameCount() {
+  screen.pausedSince = true;
+}
+
 void StepAside() {
   if (screen.window == nullptr) {
     return;
   }
-  SDL_SetWindowAlwaysOnTop(screen.window, SDL_FALSE);
-  SDL_MinimizeWindow(screen.window);
+  PauseFrameCount();
+  switch (screen.covering) {
+    case Covering::kItself:
+      SDL_SetWindowAlwaysOnTop(screen.window, SDL_FALSE);
+      SDL_MinimizeWindow(screen.window);
+      break;
+    case Covering::kX11FullScreen:
+      // Minimised where the window manager gives minimised windows back; elsewhere (a tiling
+      // window manager) out of the full-screen state and behind, so that the window switched to
+      // is seen and gets the keys.
+      if (WindowManagerMinimises(screen.window)) {
+        SDL_MinimizeWindow(screen.window);
+      } else {
+        AskFullScreen(screen.window, false);
+        LowerWindow(screen.window);
+        screen.leftFullScreen = true;
+      }
+      break;
+    case Covering::kWaylandFullScreen:
+      // The compositor shows the window switched to above it, and a minimised window may never
+      // come back there (weston's desktop lists none).
+      break;
+  }
 }
 
 void ComeToFront() {
@@ -194,7 +300,12 @@ void ComeToFront() {
   if ((SDL_GetWindowFlags(screen.window) & SDL_WINDOW_MINIMIZED) != 0) {
     SDL_RestoreWindow(screen.window);
   }
-  SDL_SetWindowAlwaysOnTop(screen.window, SDL_TRUE);
+  if (screen.covering == Covering::kItself) {
+    SDL_SetWindowAlwaysOnTop(screen.window, SDL_TRUE);
+  } else if (screen.leftFullScreen) {
+    AskFullScreen(screen.window, true);
+    screen.leftFullScreen = false;
+  }
   SDL_RaiseWindow(screen.window);
   RepaintScreen();
 }

@@ -8,13 +8,16 @@
 
 #include <cstdint>
 
+#include "common/backend.h"
+
 struct SDL_Window;
 
 namespace standin::sdl {
 
-// Opens the borderless full-screen window for `owner`, all black, without changing the
-// monitor's mode, titled and classed as the owner is; false (SDL's reason on stderr) when it
-// cannot. True at once if open.
+// Opens the borderless window over the screen the environment names for `owner`, all black,
+// without changing the monitor's mode, titled and classed as the owner is: in the full-screen
+// state where the desktop gives one (a Wayland compositor, an X window manager), else kept on top
+// of the others. False (SDL's reason on stderr) when it cannot. True at once if open.
 bool OpenScreen(HWND owner);
 // Closes the window and gives the desktop back; nothing if none is open.
 void CloseScreen();
@@ -27,13 +30,27 @@ void SetScreenColours(const PALETTEENTRY* entries);
 // Shows `page` (640 x 480 indices, rows 640 bytes apart; null: black) and keeps it as the page
 // on screen; the caller keeps it alive until the next ShowPage or CloseScreen.
 void ShowPage(const std::uint8_t* page);
-// Draws the page on screen again, bars too: after the window was uncovered or resized.
+// Draws the page on screen again, bars too: after the window was uncovered.
 void RepaintScreen();
+// The window has changed size: the picture is fitted to it, the way of showing it chosen again
+// if it was chosen at another size, and drawn again.
+void FollowSize();
+// The X screen has changed size from `before` to `now`: a window that covers it itself, rather
+// than through a window manager, covers it at the new size.
+void FollowScreenSize(DesktopExtent before, DesktopExtent now);
 
-// The program is no longer the active application: the window gives up being top-most and is
-// minimised, so that what the user switched to is seen (where a window manager acts on it).
+// The program stopped animating (it was switched away from): QUILLMERE_STATS=1 does not count
+// the time until the next frame.
+void PauseFrameCount();
+// The program is no longer the active application: the window gets out of the way so that
+// what the user switched to is seen and gets the keys, in the way that lets the user have it
+// back on that desktop. Where a window manager gives minimised windows back (and where none
+// runs, as before) it is minimised, top-most no more; where it does not, it leaves the
+// full-screen state and steps behind; on Wayland it stays as it is, and the compositor shows
+// the other window above it.
 void StepAside();
-// The program is active again: the window is restored, top-most and raised, and drawn again.
+// The program is active again: the window is restored, in the full-screen state or top-most
+// again, raised, and drawn again.
 void ComeToFront();
 
 // The pointer over the screen: shown or hidden. Kept until a screen opens.

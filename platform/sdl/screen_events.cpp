@@ -3,9 +3,13 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "common/desktop_input.h"
 #include "sdl/key_map.h"
 #include "sdl/screen.h"
+#include "sdl/video_driver.h"
+#include "sdl/wayland/wayland_desktop.h"
 #include "sdl/x11/x11_desktop.h"
 
 namespace standin::sdl {
@@ -20,6 +24,7 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window) {
       ComeToFront();
       return ScreenActivated();
     case SDL_WINDOWEVENT_MINIMIZED:
+      PauseFrameCount();
       return ScreenDeactivated();
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // A full-screen program that is no longer active gets out of the way of the one that is.
@@ -34,7 +39,7 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window) {
       RepaintScreen();
       return false;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      RepaintScreen();
+      FollowSize();
       return false;
     default:
       return false;
@@ -46,6 +51,10 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window) {
 bool TranslateEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
+      // SDL asks for a quit when the Wayland connection fails: that is no close by the user.
+      if (const std::string failure = WaylandConnectionFailure(); !failure.empty()) {
+        EndForLostDisplay(failure);
+      }
       return ScreenClosed();
     case SDL_KEYDOWN:
       return KeyWentDown(VirtualKeyFor(event.key.keysym.sym), event.key.keysym.scancode & 0xFF,
@@ -57,9 +66,17 @@ bool TranslateEvent(const SDL_Event& event) {
       return false;
     case SDL_WINDOWEVENT:
       return TranslateWindowEvent(event.window);
-    case SDL_SYSWMEVENT:
+    case SDL_SYSWMEVENT: {
+      // The X screen resized: the window follows it.
+      DesktopExtent before{};
+      DesktopExtent now{};
+      if (IsXScreenResizedEvent(event, before, now)) {
+        FollowScreenSize(before, now);
+        return false;
+      }
       // Destroyed by another client: closed, as if the user had closed it.
       return IsWindowDestroyedEvent(event) && ScreenClosed();
+    }
     default:
       return false;
   }

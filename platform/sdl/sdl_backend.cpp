@@ -1,12 +1,14 @@
 // The SDL2 backend: the seam over a full-screen window (screen.cpp) and its events
 // (screen_events.cpp), a monotonic clock, waiting that wakes on time while it hands the
-// desktop's events to the shared layer, the desktop's size and message boxes.
+// desktop's events to the shared layer and watches the display, the desktop's size and message
+// boxes.
 #include <SDL.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "common/backend.h"
 #include "common/desktop_input.h"
@@ -14,6 +16,7 @@
 #include "sdl/screen.h"
 #include "sdl/screen_events.h"
 #include "sdl/video_driver.h"
+#include "sdl/wayland/wayland_desktop.h"
 #include "sdl/x11/x11_desktop.h"
 
 namespace standin::sdl {
@@ -39,12 +42,16 @@ void SleepUntil(std::uint64_t deadlineUs) {
 }
 
 // True if the pending events posted any message. Events are taken from SDL only while the
-// message queue takes input; the rest wait in SDL's queue.
+// message queue takes input; the rest wait in SDL's queue. A Wayland connection that has failed
+// ends the program here: SDL, polling it, may find nothing to tell.
 bool TranslatePending() {
   bool posted = false;
   SDL_Event event;
   while (InputWanted() && SDL_PollEvent(&event) != 0) {
     posted = TranslateEvent(event) || posted;
+  }
+  if (const std::string failure = WaylandConnectionFailure(); !failure.empty()) {
+    EndForLostDisplay(failure);
   }
   return posted;
 }

@@ -1,4 +1,5 @@
-// SDL's video, started on first need, on the displays the environment names.
+// SDL's video, started on first need, on the displays the environment names, and ended with the
+// program when the display goes.
 #pragma once
 
 #include <SDL_video.h>
@@ -8,10 +9,13 @@
 namespace standin::sdl {
 
 // Starts SDL's video the first time it is asked; true once it runs. SDL_VIDEODRIVER, when set,
-// decides; otherwise X11 is tried when DISPLAY is set and Wayland when WAYLAND_DISPLAY is, each
-// again for a moment while its server refuses, and nothing else. The answer is kept: later calls
-// return it at once. SDL takes the name the desktop knows the program's windows by (X11's class
-// hint, Wayland's app id) as its video starts: the window class registered last, unless
+// decides; otherwise X11 is tried when DISPLAY is set and Wayland when WAYLAND_DISPLAY is, X11
+// first, and nothing else. A display that is not there yet, or refuses for a moment, is tried
+// again for a moment, while the others named are tried too, and the first that opens is taken;
+// one that cannot open however long it is waited for (a name that is no display's, a screen the
+// server lacks, a compositor that lacks a seat) is not tried again. The answer is kept: later
+// calls return it at once. SDL takes the name the desktop knows the program's windows by (X11's
+// class hint, Wayland's app id) as its video starts: the window class registered last, unless
 // SDL_VIDEO_X11_WMCLASS is set.
 bool StartVideo();
 
@@ -21,9 +25,16 @@ const std::string& VideoProblem();
 
 // Whether the video runs on X11's driver, where the X11 extras (x11/x11_desktop.h) apply.
 bool VideoOnX11();
+// Whether it runs on Wayland's.
+bool VideoOnWayland();
 
 // The desktop's mode, its size and format, SDL's video started first; false when there is no
 // display or its mode cannot be read, and then why on stderr, once in the process.
 bool ReadDesktopMode(SDL_DisplayMode& mode);
+
+// Ends the program at once with exit code 1 when the display it runs on has gone (its server
+// ended, or closed the connection): one line on stderr naming the display, with `why` if it is
+// not empty, and nothing more asked of the display.
+[[noreturn]] void EndForLostDisplay(const std::string& why);
 
 }  // namespace standin::sdl

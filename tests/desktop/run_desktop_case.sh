@@ -3,19 +3,38 @@
 #
 # Usage: run_desktop_case.sh QUILLMERE IMAGE_DIR SCREENSHOT_CHECK CASE
 #
-# Cases:
+# Each case compares the whole screen, pixel for pixel, with the effect's frames wherever it
+# looks for the picture. Cases:
 #   depth-N          a screen of N bits a pixel shows exact frames and Esc ends the program with
 #                    0; on an 8-bit screen a message and exit code 1 also pass
 #   openbox-switch   under openbox, Alt+Tab or activating an xterm shows the xterm; switching
-#                    back brings exact frames back
+#                    back brings exact frames back; the time away is not counted as animated
+#   icewm            under icewm the picture fills the screen, its taskbar not over it
+#   i3               under i3, focusing an xterm (i3-msg, or activating it as a task bar would)
+#                    shows the xterm and gives it the keys; focusing the program again brings
+#                    exact frames over the whole screen back
+#   sway             sway's headless backend, run as an ordinary user (as `nobody` when the tests
+#                    run as root, which sway refuses): exact frames over its whole output; sway
+#                    closing the window ends the program with 0
 #   wayland          through weston (nested in the virtual screen, kiosk shell), found by
-#                    WAYLAND_DISPLAY alone and asked for by SDL_VIDEODRIVER: exact frames, Esc
-#                    ends it with 0
-#   xwayland         through weston's Xwayland, both displays named as on a Wayland desktop: the
-#                    program draws on X11 with the server's scaling, the picture moves on
-#                    weston's screen, Esc ends it with 0
+#                    WAYLAND_DISPLAY alone, asked for by SDL_VIDEODRIVER, and named after an X
+#                    display nobody serves: exact frames, nothing on standard error, Esc ends it
+#                    with 0
+#   weston-desktop   weston's desktop shell: exact frames over its whole output, panel and all;
+#                    super+Tab shows the window switched to, super+Tab again exact frames
+#   xwayland         through weston's Xwayland, kiosk and desktop shells, both displays named as
+#                    on a Wayland desktop: the program draws on X11 with the server's scaling,
+#                    exact frames over weston's whole output, Esc ends it with 0
 #   wayland-headless weston's headless backend (no seat): a message naming the display and
 #                    exit code 1, no crash
+#   two-screens      a server of two screens: DISPLAY=:N.1 shows exact frames on screen 1 and
+#                    leaves screen 0 black; :N.2, a screen it lacks, is told in one line
+#   screen-resize    the screen made smaller and larger again with `xrandr --fb` while the
+#                    program runs, with no window manager and under openbox: exact frames over
+#                    the whole screen at each size
+#   display-gone     weston (kiosk and desktop shells) or the X server killed while the program
+#                    runs: it ends within a second with exit code 1 and one line naming the
+#                    display
 #   key-burst        600 keys then Esc while the program is stopped: it ends with 0
 #   focus-burst      300 focus switches while it is stopped, ending on the program: it animates
 #   focus-storm      the same with 200 switches while it runs
@@ -25,7 +44,8 @@
 #   box-return       Return closes the box with no window manager: exit code 1
 #   box-escape       Esc closes the box with no window manager: exit code 1
 #   box-openbox      Return closes the box under openbox: exit code 1
-#   no-display       a display nobody serves, or none named: one line naming it before the
+#   no-display       a display nobody serves, none named, a name that is no display's, or a
+#                    Wayland display with XDG_RUNTIME_DIR unset: one line naming it before the
 #                    message
 #   late-display     a display that refuses connections for a moment: frames once it answers
 #   window-closed    another client destroying the window: ends as a closed window, no X dump
@@ -201,16 +221,62 @@ pixel_is() {
   shoot "$work/pixel.xwd" && [[ "$("$checker" --pixel "$1" "$2" "$work/pixel.xwd")" == "$3" ]]
 }
 
-# start_weston ARGS...: weston on its own socket "wayland-quillmere" in a runtime folder of its
-# own (XDG_RUNTIME_DIR, exported), its standard error in $work/weston.stderr.
+# start_weston ARGS...: weston on its own socket "wayland-quillmere" in a fresh runtime folder of
+# its own (XDG_RUNTIME_DIR, exported), its standard error in $work/weston.stderr; sets
+# weston_pid.
 start_weston() {
   export XDG_RUNTIME_DIR="$work/xdg"
+  rm -rf "$XDG_RUNTIME_DIR"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   weston "$@" --socket=wayland-quillmere --idle-time=0 2>"$work/weston.stderr" &
-  extra_pids+=($!)
+  weston_pid=$!
+  extra_pids+=("$weston_pid")
   until_true "$patience" test -S "$XDG_RUNTIME_DIR/wayland-quillmere" ||
     fail "weston made no socket within $patience s"
 }
+
+# weston_on_screen SHELL [ARG...]: weston's X11 backend on the virtual screen, as large as it,
+# with that shell (kiosk or desktop).
+weston_on_screen() {
+  start_weston --backend=x11-backend.so --shell="$1-shell.so" --width=1280 --height=1024 \
+    --use-pixman "${@:2}"
+}
+
+# shows_colour RRGGBB COUNT: a shot of the screen has at least COUNT pixels of that colour.
+shows_colour() {
+  shoot "$work/colour.xwd" && (($("$checker" --count "$1" "$work/colour.xwd") >= $2))
+}
+
+# start_icewm: icewm, once its taskbar is up (it manages windows by then).
+start_icewm() {
+  icewm 2>"$work/icewm.stderr" &
+  extra_pids+=($!)
+  until_true "$patience" sh -c "xdotool search --onlyvisible --class '^TaskBar\$'" ||
+    fail "icewm showed no taskbar within $patience s"
+}
+
+# ordinary_user: what runs a command as this user, or as `nobody` when this is root.
+ordinary_user=()
+((EUID != 0)) || ordinary_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+
+# window_centre ID: the centre of window ID on the screen, as "X Y".
+window_centre() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF} END {print int(x + w / 2), int(y + h / 2)}'
+}
+
+# xterm_seen: the xterm's colour at its centre, wherever the window manager put it.
+xterm_seen() {
+  local centre
+  read -r -a centre <<<"$(window_centre "$xterm_window")"
+  pixel_is "${centre[0]}" "${centre[1]}" 123456
+}
+
+# now_us: microseconds on the wall clock.
+now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# focus_is ID: the keyboard focus is in window ID (xdotool names windows in decimal).
+focus_is() { [[ "$(xdotool getwindowfocus)" == "$(($1))" ]]; }
 
 # start_openbox: openbox, once it manages new windows. A window mapped while it starts, before
 # it has set the work area, is never mapped, and SDL waits for its window to be. Shown by the
@@ -251,8 +317,10 @@ case "$case_name" in
   openbox-switch)
     start_virtual_screen || fail "no virtual screen"
     start_openbox
-    start_program main
+    started_us=$(now_us)
+    QUILLMERE_STATS=1 start_program main
     wait_for_frames || fail "no exact frames under openbox: $(cat "$work/verdict")"
+    away_us=0
     # Away and back with Alt+Tab, then by activating each window as a task bar would.
     for way in alt-tab activate; do
       window=$(program_window)
@@ -263,6 +331,10 @@ case "$case_name" in
       fi
       until_true "$patience" pixel_is 200 150 123456 ||
         fail "($way) the xterm is not seen within $patience s"
+      # A second away, which the frames a second it reports must not count.
+      away_from=$(now_us)
+      sleep 1
+      away_us=$((away_us + $(now_us) - away_from))
       if [[ $way == alt-tab ]]; then
         alt_tab_to "$window" || fail "(alt-tab) openbox never made the program active again"
       else
@@ -271,48 +343,161 @@ case "$case_name" in
       wait_for_frames || fail "($way) no exact frames after switching back: $(cat "$work/verdict")"
     done
     end_with_esc
-    pass "the xterm is seen when switched to; frames come back with the program"
+    ran_us=$(($(now_us) - started_us))
+    animated=$(sed -n 's/.* shown in \([0-9.]*\) s of animation.*/\1/p' "$work/main.stderr")
+    [[ -n "$animated" ]] || fail "no frame count at the end"
+    animated_us=$((10#${animated%.*} * 1000000 + 10#${animated#*.} * 1000))
+    ((animated_us + away_us <= ran_us)) ||
+      fail "$animated s of animation counted in a run of $((ran_us / 1000)) ms, $((away_us / 1000)) ms of it away"
+    pass "the xterm is seen when switched to; frames come back with the program; ${animated} s of animation counted"
+    ;;
+
+  icewm)
+    start_virtual_screen || fail "no virtual screen"
+    start_icewm
+    start_program main
+    # The taskbar would be in the bottom bar, which must be black.
+    wait_for_frames || fail "no exact frames over the whole screen under icewm: $(cat "$work/verdict")"
+    end_with_esc
+    pass "the picture fills the screen under icewm, its taskbar not over it"
+    ;;
+
+  i3)
+    start_virtual_screen || fail "no virtual screen"
+    printf '%s\n' '# i3 config file (v4)' 'font pango:monospace 8' 'default_border none' \
+      >"$work/i3.config"
+    i3 -c "$work/i3.config" 2>"$work/i3.stderr" &
+    extra_pids+=($!)
+    until_true "$patience" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
+      fail "i3 did not start within $patience s"
+    start_xterm
+    start_program main
+    wait_for_frames || fail "no exact frames over the whole screen under i3: $(cat "$work/verdict")"
+    window=$(program_window)
+    # i3's own way to a window, then a task bar's (the active window asked for).
+    for way in i3-msg activate; do
+      if [[ $way == i3-msg ]]; then
+        i3-msg -q '[title="^qm-xterm$"] focus'
+      else
+        xdotool windowactivate "$xterm_window"
+      fi
+      until_true "$patience" xterm_seen || fail "($way) the xterm is not seen within $patience s"
+      until_true "$patience" focus_is "$xterm_window" ||
+        fail "($way) the keys do not go to the xterm within $patience s"
+      if [[ $way == i3-msg ]]; then
+        i3-msg -q '[class="^Quillmere$"] focus'
+      else
+        xdotool windowactivate "$window"
+      fi
+      wait_for_frames ||
+        fail "($way) no exact frames over the whole screen after switching back: $(cat "$work/verdict")"
+    done
+    end_with_esc
+    pass "the xterm is seen and gets the keys when focused; the program back fills the screen"
+    ;;
+
+  sway)
+    # Sway's own display only: nothing of an X display the tests were started on.
+    unset DISPLAY
+    home="$work/sway"
+    mkdir -p "$home/run" "$home/program"
+    # The program and its images where the ordinary user can read them.
+    cp "$program" "$images/bump.pcx" "$images/BUMPMAP.PCX" "$home/program/"
+    printf '%s\n' 'output * mode 1280x1024 bg #000000 solid_color' 'xwayland disable' \
+      >"$home/config"
+    if ((EUID == 0)); then
+      chmod 711 "$work"
+      chown -R nobody:nogroup "$home"
+    fi
+    chmod 700 "$home/run"
+    session=("${ordinary_user[@]}" env -i "HOME=$home" "XDG_RUNTIME_DIR=$home/run" "PATH=$PATH")
+    "${session[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+      sway -c "$home/config" 2>"$work/sway.stderr" &
+    extra_pids+=($!)
+    sway_socket() { ls "$home/run" | grep -m1 '^wayland-[0-9]*$'; }
+    until_true "$patience" sway_socket ||
+      fail "sway made no socket within $patience s: $(tail -n 3 "$work/sway.stderr")"
+    session+=("WAYLAND_DISPLAY=$(sway_socket)")
+    # Its output, shot by grim.
+    shoot() { "${session[@]}" grim -t ppm - >"$1"; }
+    note_program_start
+    (cd "$home/program" && exec "${session[@]}" ./quillmere 2>"$work/main.stderr" </dev/null) &
+    program_pid=$!
+    wait_for_frames || fail "no exact frames over sway's whole output: $(cat "$work/verdict")"
+    # Headless, sway has no keyboard, and SDL's Wayland keyboard crashes on the keys of a virtual
+    # one (wtype's) once another has come and gone: sway closes the window instead.
+    "${session[@]}" SWAYSOCK="$(ls "$home"/run/sway-ipc.*)" swaymsg -q '[app_id="^Quillmere$"] kill'
+    wait_exit "$program_pid"
+    [[ "$status" == 0 ]] || fail "after sway closed the window: $(ended_with), not exit code 0"
+    program_pid=""
+    pass "exact frames over sway's whole output, run as $("${ordinary_user[@]}" id -un); closed, exit code 0"
     ;;
 
   wayland)
     start_virtual_screen || fail "no virtual screen"
-    start_weston --backend=x11-backend.so --shell=kiosk-shell.so --width=1280 --height=1024 \
-      --use-pixman
-    # First with WAYLAND_DISPLAY alone (an empty DISPLAY: the program must not reach the X
-    # server itself), then with Wayland asked for by name while DISPLAY is there too.
-    for way in alone asked-for; do
-      if [[ $way == alone ]]; then
-        DISPLAY="" WAYLAND_DISPLAY=wayland-quillmere start_program "$way"
-      else
-        SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY=wayland-quillmere start_program "$way"
-      fi
+    weston_on_screen kiosk
+    # With WAYLAND_DISPLAY alone (an empty DISPLAY: the program must not reach the X server
+    # itself), with Wayland asked for by name while DISPLAY is there too, and named after an X
+    # display that nobody serves, which must not hold it back.
+    for way in alone asked-for after-dead-x; do
+      case $way in
+        alone) DISPLAY="" WAYLAND_DISPLAY=wayland-quillmere start_program "$way" ;;
+        asked-for) SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY=wayland-quillmere start_program "$way" ;;
+        after-dead-x) DISPLAY=:4093 WAYLAND_DISPLAY=wayland-quillmere start_program "$way" ;;
+      esac
       wait_for_frames || fail "($way) no exact frames through weston: $(cat "$work/verdict")"
       # Keys reach the program through weston's window on the virtual screen.
       end_with_esc
+      # Nothing from libdecor or libwayland.
+      [[ ! -s "$work/$way.stderr" ]] || fail "($way) words on standard error"
     done
     pass "exact frames through weston; Esc ends it with 0"
     ;;
 
-  xwayland)
+  weston-desktop)
     start_virtual_screen || fail "no virtual screen"
-    start_weston --backend=x11-backend.so --shell=kiosk-shell.so --width=1280 --height=1024 \
-      --use-pixman --xwayland
-    until_true "$patience" grep -q "xserver listening on display" "$work/weston.stderr" ||
-      fail "weston started no Xwayland within $patience s"
-    xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.stderr")
-    # Both displays named, as a Wayland desktop names them to an X program: X11 is taken.
-    QUILLMERE_STATS=1 DISPLAY="$xwayland" WAYLAND_DISPLAY=wayland-quillmere start_program xwayland
-    until_true "$patience" grep -q "first frame shown" "$work/xwayland.stderr" ||
-      fail "no frame shown within $patience s"
-    grep -q "pages drawn by the X server" "$work/xwayland.stderr" ||
-      fail "the pages did not go through the X server's scaling"
-    # Weston shows the picture on the virtual screen, and it moves. (Where exactly is weston's
-    # choice: it places a borderless X window 32 pixels up and left.)
-    until_true "$patience" screen_changes ||
-      fail "the picture did not move on weston's screen within $patience s"
+    weston_on_screen desktop
+    # A window of one colour to switch to, wherever weston puts it.
+    convert -size 320x240 xc:'#123456' "$work/other.png"
+    WAYLAND_DISPLAY=wayland-quillmere weston-image "$work/other.png" 2>"$work/image.stderr" &
+    extra_pids+=($!)
+    other_seen() { shows_colour 123456 $((320 * 240 / 2)); }
+    until_true "$patience" other_seen || fail "weston-image's window not seen within $patience s"
+    DISPLAY="" WAYLAND_DISPLAY=wayland-quillmere start_program main
+    wait_for_frames ||
+      fail "no exact frames over the whole output of weston's desktop: $(cat "$work/verdict")"
+    xdotool key super+Tab
+    until_true "$patience" other_seen ||
+      fail "after super+Tab the window switched to is not seen within $patience s"
+    xdotool key super+Tab
+    wait_for_frames || fail "after super+Tab back, no exact frames: $(cat "$work/verdict")"
     end_with_esc
-    grep -q "frames shown in" "$work/xwayland.stderr" || fail "no frame count at the end"
-    pass "through Xwayland: the X server's scaling, a moving picture, Esc ends it with 0"
+    [[ ! -s "$work/main.stderr" ]] || fail "words on standard error"
+    pass "the whole output exact on weston's desktop; super+Tab away shows the other window, and back exact frames"
+    ;;
+
+  xwayland)
+    for shell in kiosk desktop; do
+      start_virtual_screen || fail "no virtual screen"
+      weston_on_screen "$shell" --xwayland
+      until_true "$patience" grep -q "xserver listening on display" "$work/weston.stderr" ||
+        fail "($shell) weston started no Xwayland within $patience s"
+      xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.stderr")
+      # Both displays named, as a Wayland desktop names them to an X program: X11 is taken.
+      QUILLMERE_STATS=1 DISPLAY="$xwayland" WAYLAND_DISPLAY=wayland-quillmere start_program "$shell"
+      # Weston's window manager makes the window full-screen: the shots of the virtual screen,
+      # weston's output, show exact frames.
+      wait_for_frames ||
+        fail "($shell) no exact frames over weston's output: $(cat "$work/verdict")"
+      grep -q "pages drawn by the X server" "$work/$shell.stderr" ||
+        fail "($shell) the pages did not go through the X server's scaling"
+      end_with_esc
+      grep -q "frames shown in" "$work/$shell.stderr" || fail "($shell) no frame count at the end"
+      kill "$weston_pid"
+      wait "$weston_pid" 2>/dev/null || true
+      stop_virtual_screen
+    done
+    pass "through Xwayland: the X server's scaling, exact frames, Esc ends it with 0"
     ;;
 
   wayland-headless)
@@ -405,23 +590,28 @@ case "$case_name" in
     ;;
 
   no-display)
-    # A display number nobody serves, then no display named at all: each time one line saying
-    # which display could not be opened and why (nothing from libwayland or about other video
-    # drivers), then the set-up failure message.
-    for display in :4093 ""; do
+    # A display number nobody serves, no display named at all, a name that is no display's,
+    # and a Wayland display whose folder is not named: each time one line saying which display
+    # could not be opened and why (nothing from libwayland, nothing about other video drivers),
+    # then the set-up failure message.
+    while IFS='|' read -r setting named; do
       status=0
-      env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY="$display" \
+      env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR -u DISPLAY $setting \
         timeout -k 5 "$patience" "$program" 2>"$work/main.stderr" </dev/null || status=$?
-      ((status == 1)) || fail "(DISPLAY=$display) exit code $status, not 1"
+      ((status == 1)) || fail "($setting) exit code $status, not 1"
       lines=$(wc -l <"$work/main.stderr")
       ((lines == 2)) ||
-        fail "(DISPLAY=$display) $lines lines on standard error, not the display's and the message"
-      grep -q "${display:-DISPLAY}" "$work/main.stderr" ||
-        fail "(DISPLAY=$display) the display that could not be opened is not named"
+        fail "($setting) $lines lines on standard error, not the display's and the message"
+      grep -qF "$named" "$work/main.stderr" || fail "($setting) the line does not say: $named"
       tail -n1 "$work/main.stderr" | grep -q 'DirectDraw initialization failed with error code' ||
-        fail "(DISPLAY=$display) the last line is not the set-up failure message"
-      echo "DISPLAY=$display: $(head -n1 "$work/main.stderr")"
-    done
+        fail "($setting) the last line is not the set-up failure message"
+      echo "$setting: $(head -n1 "$work/main.stderr")"
+    done <<'SETTINGS'
+DISPLAY=:4093|":4093"
+DISPLAY=|neither DISPLAY nor WAYLAND_DISPLAY
+DISPLAY=garbage|"garbage": that is not the name of one
+WAYLAND_DISPLAY=wayland-0|XDG_RUNTIME_DIR
+SETTINGS
     pass "one line naming the display before the message"
     ;;
 
@@ -448,6 +638,94 @@ case "$case_name" in
       fail "Xvfb on $DISPLAY has ended (another server has the number?): $(cat "$work/xvfb.log")"
     end_with_esc
     pass "frames once the display answered"
+    ;;
+
+  two-screens)
+    start_virtual_screen 1280x1024 -screen 1 800x600x24 || fail "no virtual screen of two"
+    server=$DISPLAY
+    # A screen the server lacks is told.
+    status=0
+    DISPLAY="$server.2" timeout -k 5 "$patience" "$program" 2>"$work/lacking.stderr" </dev/null ||
+      status=$?
+    ((status == 1)) || fail "(DISPLAY=$server.2) exit code $status, not 1"
+    grep -qF "\"$server.2\": it has no screen 2" "$work/lacking.stderr" ||
+      fail "(DISPLAY=$server.2) the missing screen is not named"
+    export DISPLAY="$server.1"
+    # 800 x 600: the page at its own size, between black bars.
+    picture=(80 60 640 480)
+    start_program main
+    wait_for_frames || fail "no exact frames on screen 1: $(cat "$work/verdict")"
+    xwd -root -silent -display "$server.0" >"$work/screen0.xwd"
+    (($("$checker" --count 000000 "$work/screen0.xwd") == 1280 * 1024)) ||
+      fail "screen 0 is not all black"
+    end_with_esc
+    pass "DISPLAY=$server.1: exact frames on screen 1, screen 0 black; a screen it lacks is told"
+    ;;
+
+  screen-resize)
+    for desktop in bare openbox; do
+      start_virtual_screen || fail "no virtual screen"
+      [[ $desktop == openbox ]] && start_openbox
+      start_program "$desktop"
+      picture=(0 32 1280 960)
+      wait_for_frames || fail "($desktop) no exact frames: $(cat "$work/verdict")"
+      for size in 640x480 1280x1024; do
+        # Shrunk, Xvfb's one monitor mode no longer fits, which xrandr reports as an error once
+        # the screen has its new size.
+        xrandr --fb "$size" >/dev/null 2>&1 || true
+        until_true "$patience" sh -c "xwininfo -root | grep -q 'geometry ${size}+0+0'" ||
+          fail "($desktop) the screen did not become $size within $patience s"
+        if [[ $size == 640x480 ]]; then
+          picture=(0 0 640 480)
+        else
+          picture=(0 32 1280 960)
+        fi
+        wait_for_frames ||
+          fail "($desktop) no exact frames over the whole $size screen: $(cat "$work/verdict")"
+      done
+      end_with_esc
+      stop_virtual_screen
+    done
+    pass "exact frames over the whole screen at each size, with no window manager and under openbox"
+    ;;
+
+  display-gone)
+    for server in weston-kiosk weston-desktop x-server; do
+      start_virtual_screen || fail "no virtual screen"
+      if [[ $server == x-server ]]; then
+        start_program "$server"
+        gone_pid=$xvfb_pid
+        named="X display \"$DISPLAY\""
+      else
+        weston_on_screen "${server#weston-}"
+        DISPLAY="" WAYLAND_DISPLAY=wayland-quillmere start_program "$server"
+        gone_pid=$weston_pid
+        named='Wayland display "wayland-quillmere"'
+      fi
+      wait_for_frames || fail "($server) no exact frames: $(cat "$work/verdict")"
+      kill "$gone_pid"
+      wait "$gone_pid" 2>/dev/null || true
+      gone_us=$(now_us)
+      # It wakes for each frame, 50 times a second, and sees at once that the display went.
+      while kill -0 "$program_pid" 2>/dev/null && (($(now_us) - gone_us < 1000000)); do
+        sleep 0.02
+      done
+      if kill -0 "$program_pid" 2>/dev/null; then
+        fail "($server) still running a second after the display went"
+      fi
+      ended_ms=$((($(now_us) - gone_us) / 1000))
+      status=0
+      wait "$program_pid" || status=$?
+      program_pid=""
+      ((status == 1)) || fail "($server) exit code $status, not 1"
+      lines=$(wc -l <"$work/$server.stderr")
+      ((lines == 1)) || fail "($server) $lines lines on standard error, not one"
+      grep -qF "lost the connection to the $named" "$work/$server.stderr" ||
+        fail "($server) the line does not name the $named"
+      echo "$server: ended within $ended_ms ms: $(cat "$work/$server.stderr")"
+      stop_virtual_screen
+    done
+    pass "each display gone ends the program within a second, exit code 1, one line naming it"
     ;;
 
   window-closed)

@@ -123,8 +123,42 @@ bool ChannelOf(std::uint32_t mask, Channel& channel) {
   return (mask >> channel.shift >> channel.bits) == 0 && channel.bits <= 16;
 }
 
-// A ZPixmap XWD file of a TrueColor screen (8 to 32 bits a pixel) or a PseudoColor one (8 bits
-// a pixel).
+// The colours of a DirectColor screen: each channel of each pixel through the colormap's ramp
+// for that channel, as 8-bit 0xRRGGBB. SDL's window is DirectColor, and where a window manager
+// installs its colormap xwd reads the screen through it.
+bool ThroughDirectColormap(const char* path, const std::vector<std::uint8_t>& file,
+                           std::size_t entriesAt, std::uint32_t ncolours, Shot& shot) {
+  const Channel channels[] = {shot.red, shot.green, shot.blue};
+  std::vector<std::uint32_t> ramps[3];
+  for (int c = 0; c < 3; ++c) {
+    ramps[c].assign(std::size_t{1} << channels[c].bits, 0);
+  }
+  for (std::uint32_t i = 0; i < ncolours; ++i) {
+    const std::uint8_t* entry = &file[entriesAt + std::size_t{i} * 12];
+    const std::uint32_t pixel = BigEndian32(entry);
+    for (int c = 0; c < 3; ++c) {
+      const std::uint32_t index = (pixel >> channels[c].shift) & ((1U << channels[c].bits) - 1);
+      ramps[c][index] = entry[4 + 2 * c];  // the top byte of the 16-bit channel
+    }
+  }
+  if (ncolours == 0) {
+    return Fail(path, "a DirectColor screen without its colormap");
+  }
+  for (std::uint32_t& value : shot.pixels) {
+    std::uint32_t rgb = 0;
+    for (int c = 0; c < 3; ++c) {
+      rgb = (rgb << 8) | ramps[c][(value >> channels[c].shift) & ((1U << channels[c].bits) - 1)];
+    }
+    value = rgb;
+  }
+  shot.red = Channel{16, 8};
+  shot.green = Channel{8, 8};
+  shot.blue = Channel{0, 8};
+  return true;
+}
+
+// A ZPixmap XWD file of a TrueColor or DirectColor screen (8 to 32 bits a pixel) or a
+// PseudoColor one (8 bits a pixel).
 bool ReadXwd(const char* path, const std::vector<std::uint8_t>& file, Shot& shot) {
   constexpr std::size_t kHeaderWords = 25;
   if (file.size() < kHeaderWords * 4) {
@@ -137,13 +171,17 @@ bool ReadXwd(const char* path, const std::vector<std::uint8_t>& file, Shot& shot
   const std::uint32_t headerSize = h[0], version = h[1], format = h[2], width = h[4], height = h[5],
                       byteOrder = h[7], bitsPerPixel = h[11], bytesPerLine = h[12],
                       visualClass = h[13], ncolours = h[19];
-  constexpr std::uint32_t kZPixmap = 2, kPseudoColor = 3, kTrueColor = 4, kLsbFirst = 0;
+  constexpr std::uint32_t kZPixmap = 2, kPseudoColor = 3, kTrueColor = 4, kDirectColor = 5,
+                          kLsbFirst = 0;
   if (version != 7 || format != kZPixmap || width == 0 || height == 0 || width > 16384 ||
       height > 16384 || ncolours > 65536 || headerSize > file.size()) {
     return Fail(path, "not a ZPixmap XWD file");
   }
+  // 24 bits a pixel, three bytes each: what xwd writes of a screen whose windows are in more
+  // than one visual (SDL's window is DirectColor) once a window manager has installed a
+  // colormap of another.
   const std::size_t bytesPerPixel = bitsPerPixel / 8;
-  if ((bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 32) ||
+  if ((bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) ||
       bytesPerLine < width * bytesPerPixel) {
     return Fail(path, "pixels of a size this check does not read");
   }
@@ -167,7 +205,7 @@ bool ReadXwd(const char* path, const std::vector<std::uint8_t>& file, Shot& shot
         colourmap[pixel] = (std::uint32_t{c[4]} << 16) | (std::uint32_t{c[6]} << 8) | c[8];
       }
     }
-  } else if (visualClass == kTrueColor) {
+  } else if (visualClass == kTrueColor || visualClass == kDirectColor) {
     if (!ChannelOf(h[14], shot.red) || !ChannelOf(h[15], shot.green) ||
         !ChannelOf(h[16], shot.blue)) {
       return Fail(path, "colour masks this check does not read");
@@ -200,7 +238,8 @@ bool ReadXwd(const char* path, const std::vector<std::uint8_t>& file, Shot& shot
       out[x] = colourmap.empty() ? value & colourBits : colourmap[value & 0xFF];
     }
   }
-  return true;
+  return visualClass != kDirectColor ||
+         ThroughDirectColormap(path, file, headerSize, ncolours, shot);
 }
 
 }  // namespace

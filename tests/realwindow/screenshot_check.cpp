@@ -14,6 +14,9 @@
 //   not all the same frame. Prints the frame number of each shot.
 // Usage: realwindow_screenshot_check --pixel X Y SHOT
 //   Prints the colour at (X, Y) as RRGGBB, each channel's top 8 bits.
+// Usage: realwindow_screenshot_check --count RRGGBB SHOT
+//   Prints how many pixels show that colour (by each channel's top 8 bits): a window of one
+//   colour seen wherever the desktop put it.
 // Exit code 0 when every check holds; 1 with the first fault of each shot on stderr otherwise;
 // 2 for a usage error or images that cannot be read.
 #include <algorithm>
@@ -217,7 +220,8 @@ int Usage() {
   std::cerr << "usage: realwindow_screenshot_check X Y WIDTH HEIGHT FIRST SECOND\n"
                "       realwindow_screenshot_check --frames [--up-to N] IMAGE_DIR X Y WIDTH HEIGHT "
                "SHOT...\n"
-               "       realwindow_screenshot_check --pixel X Y SHOT\n";
+               "       realwindow_screenshot_check --pixel X Y SHOT\n"
+               "       realwindow_screenshot_check --count RRGGBB SHOT\n";
   return 2;
 }
 
@@ -233,6 +237,21 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("%06X\n", static_cast<unsigned>(shot.Rgb(x, y)));
+    return 0;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "--count") == 0) {
+    Shot shot;
+    if (!ReadShot(argv[3], shot)) {
+      return 1;
+    }
+    const auto colour = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 16));
+    long count = 0;
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        count += shot.Rgb(x, y) == colour ? 1 : 0;
+      }
+    }
+    std::printf("%ld\n", count);
     return 0;
   }
   if (argc >= 2 && std::strcmp(argv[1], "--frames") == 0) {

@@ -1,9 +1,13 @@
 // What the SDL backend does on Wayland beyond what SDL does, all of it in this folder and built
 // where libwayland-client is found (without it, without_wayland.cpp answers as if every
-// compositor were fit): for now, a look at the compositor before SDL's video starts on it.
+// compositor were fit and every connection sound): a look at the compositor before SDL's video
+// starts on it, libwayland's own messages kept off standard error, and the connection watched
+// for the compositor going away.
 #pragma once
 
 #include <string>
+
+struct SDL_Window;
 
 namespace standin::sdl {
 
@@ -13,5 +17,20 @@ namespace standin::sdl {
 // crashes while starting on a compositor with no seat, as weston's headless backend is, so it
 // is not started on one.
 std::string WaylandCompositorProblem();
+
+// From now on libwayland's messages ("error: XDG_RUNTIME_DIR not set ...", a protocol error)
+// are kept here instead of going to standard error, where each try of a display would repeat
+// them; the program says why in its own line, naming the last of them where it is the reason.
+void KeepWaylandMessages();
+// The last message libwayland gave since the last call, on one line; empty if none.
+std::string TakeWaylandMessage();
+
+// Watches the connection `window` lives on from now on, if it is a Wayland window; nothing is
+// watched otherwise.
+void WatchWaylandConnection(SDL_Window* window);
+// Why the watched connection has failed (the compositor ended or closed it: "Broken pipe"; a
+// protocol error: libwayland's message of it), or empty while it works and where none is
+// watched.
+std::string WaylandConnectionFailure();
 
 }  // namespace standin::sdl

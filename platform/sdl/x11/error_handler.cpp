@@ -1,8 +1,11 @@
 // The X error handler: a request on the screen window after another client destroyed it, or on
 // another client's window that went while it was asked about, raises an error that is expected
-// and swallowed; any other goes to the handler installed before.
+// and swallowed; any other goes to the handler installed before. And the handler of a lost
+// connection, which says so in one line.
 #include <X11/Xlib.h>
 
+#include "sdl/video_driver.h"
+#include "sdl/x11/x11_desktop.h"
 #include "sdl/x11/x11_internal.h"
 
 namespace standin::sdl {
@@ -43,7 +46,16 @@ int OnXError(Display* display, XErrorEvent* error) {
   return previousHandler != nullptr ? previousHandler(display, error) : 0;
 }
 
+// Xlib ends the process itself once this returns; it never does.
+int OnConnectionLost(Display*) {
+  EndForLostDisplay("");
+}
+
 }  // namespace
+
+void EndOnLostXConnection() {
+  XSetIOErrorHandler(OnConnectionLost);
+}
 
 void InstallErrorHandler() {
   if (!handlerInstalled) {

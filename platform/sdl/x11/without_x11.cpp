@@ -17,6 +17,28 @@ bool ScreenWindowGone() {
 
 void BeforeDestroyingScreenWindow() {}
 
+bool WindowManagerOffersFullScreen(SDL_Window*) {
+  return false;
+}
+
+void AskFullScreenOnMapping(SDL_Window*) {}
+
+void AskFullScreen(SDL_Window*, bool) {}
+
+bool WindowManagerMinimises(SDL_Window*) {
+  return false;
+}
+
+void LowerWindow(SDL_Window*) {}
+
+void WatchXScreenSize(SDL_Window*) {}
+
+bool IsXScreenResizedEvent(const SDL_Event&, DesktopExtent&, DesktopExtent&) {
+  return false;
+}
+
+void EndOnLostXConnection() {}
+
 bool MayTakeFocusBack() {
   return false;
 }
@@ -29,9 +51,17 @@ int XScreenDepth(SDL_Window*) {
   return 0;
 }
 
+std::string XServerRefusal(const char*) {
+  return "the X server refused the connection";
+}
+
 XServerHold::~XServerHold() = default;
 
 void XServerHold::Try() {}
+
+bool XServerHold::NamesLaterScreen() const {
+  return false;
+}
 
 bool CanWaitForX(SDL_Window*) {
   return false;

@@ -1,12 +1,16 @@
 // What the SDL backend does on X11 beyond what SDL does, all of it in this folder and built
 // where X11 is found (without it, without_x11.cpp answers as a desktop that is not X11's does):
-// the screen window among other X clients, the desktop with or without a window manager, the
-// wait on the X connection, and the page scaled by the X server itself. Nothing here names an
-// Xlib type; the files of the folder share x11_internal.h.
+// the screen window among other X clients, the full-screen state asked of a window manager, the
+// desktop with or without one, the screen's size while it runs, the connection lost, the wait on
+// the X connection, and the page scaled by the X server itself. Nothing here names an Xlib type;
+// the files of the folder share x11_internal.h.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
+
+#include "common/backend.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -31,6 +35,41 @@ bool ScreenWindowGone();
 // it was unmapped, which it would otherwise wait for in vain.
 void BeforeDestroyingScreenWindow();
 
+// --- The full-screen state, asked of the window manager the standard way (full_screen.cpp):
+// it then puts the window over its panels and docks at the screen's own size, and keeps it
+// there. Where no window manager runs, a window covers the screen itself.
+
+// Whether a window manager runs on `window`'s X screen and offers the full-screen state
+// (_NET_WM_STATE_FULLSCREEN). False off X11 and where none runs.
+bool WindowManagerOffersFullScreen(SDL_Window* window);
+// Before `window` is first shown: it asks for the full-screen state as it is mapped, and lets
+// the window manager give it the screen's size (no fixed size in its hints).
+void AskFullScreenOnMapping(SDL_Window* window);
+// Asks the window manager to put the shown `window` in the full-screen state (true) or take it
+// out of it.
+void AskFullScreen(SDL_Window* window, bool fullScreen);
+// Whether the window manager can minimise `window` and give it back: it lists minimising among
+// the window's allowed actions. A tiling window manager does not, and leaves a window it is
+// asked to minimise where it is.
+bool WindowManagerMinimises(SDL_Window* window);
+// Puts `window` below the other windows of its screen (the window manager may decide).
+void LowerWindow(SDL_Window* window);
+
+// --- The X screen's size while the program runs (screen_size.cpp): a screen made larger or
+// smaller (`xrandr --fb`) tells its root window's clients.
+
+// Starts watching the size of `window`'s X screen; nothing off X11.
+void WatchXScreenSize(SDL_Window* window);
+// True if `event` says the watched X screen has changed size: `before` the size it had, `now`
+// the size it has.
+bool IsXScreenResizedEvent(const SDL_Event& event, DesktopExtent& before, DesktopExtent& now);
+
+// --- The connection lost (error_handler.cpp): the X server ended or closed it.
+
+// From now on a lost X connection ends the program at once with exit code 1 and one line naming
+// the display (EndForLostDisplay), in place of Xlib's own report.
+void EndOnLostXConnection();
+
 // --- Without a window manager (focus_without_wm.cpp), nothing hands the focus on.
 
 // True if the watched window may take the focus back itself: no window manager runs to give it,
@@ -47,6 +86,10 @@ bool FocusDialogWithoutWindowManager(const char* title);
 // The depth in bits of the X screen `window` is on; 0 if it is not on X11.
 int XScreenDepth(SDL_Window* window);
 
+// Why the X display `name`, whose server takes connections on its socket, cannot be opened:
+// "it has no screen 2" for a screen the server does not have, "the X server refused the
+// connection" otherwise; empty where it opens now (it came up since it was tried).
+std::string XServerRefusal(const char* name);
 // A connection of our own to the X display, held while it lives. An X server with no other
 // client (a bare one just started) resets itself whenever its last client leaves, and SDL's
 // video start opens and closes connections: a reset then can break the one SDL keeps.
@@ -58,6 +101,10 @@ class XServerHold {
   ~XServerHold();
   // Connects, if not yet connected; nothing if the display does not answer.
   void Try();
+  // Whether the connection is made and the display names a screen other than the first of a
+  // server with several (":N.1"): SDL opens its window on the first screen it lists, which is
+  // the server's first unless it is told of the named screen alone.
+  bool NamesLaterScreen() const;
 
  private:
   void* display_ = nullptr;  // Xlib's Display

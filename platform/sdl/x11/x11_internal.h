@@ -54,6 +54,8 @@ class OtherWindowQueries {
 
 // Whether `window` has the property `name` (of any type); a one-word value in `value`.
 bool HasProperty(Display* display, Window window, const char* name, Atom* value = nullptr);
+// Whether `window`'s property `name`, a list of atoms, holds the atom named `atom`.
+bool PropertyListsAtom(Display* display, Window window, const char* name, const char* atom);
 // Whether a window manager runs: it says so through a property of the root window.
 bool WindowManagerRuns(Display* display);
 
