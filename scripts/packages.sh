@@ -1,7 +1,8 @@
 # The Debian packages the project needs, by what needs them. Sourced by run.sh and test.sh.
 # To build the program, its tools and its tests:
 BUILD_PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libx11-dev libxext-dev libxrender-dev libwayland-dev libgif-dev libpng-dev)
+  libsdl2-dev libx11-dev libxext-dev libxrender-dev libwayland-dev libwayland-bin
+  wayland-protocols libgif-dev libpng-dev)
 # To run every test: a virtual screen and its tools, another PCX reader, and the fuzzer's compiler.
 TEST_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick clang libclang-rt-14-dev)
 # The desktop tests: a window manager, a compositor, and a terminal to switch to.

@@ -1,11 +1,17 @@
 // What the SDL backend does on Wayland beyond what SDL does, all of it in this folder and built
 // where libwayland-client is found (without it, without_wayland.cpp answers as if every
-// compositor were fit): for now, a look at the compositor before SDL's video starts on it.
+// compositor were fit and none could scale the page): a look at the compositor before SDL's
+// video starts on it, and the page scaled by the compositor itself.
 #pragma once
 
+#include <memory>
 #include <string>
 
+struct SDL_Window;
+
 namespace standin::sdl {
+
+class PresentPath;
 
 // What the compositor at WAYLAND_DISPLAY lacks for the program: a keyboard seat (to take Esc),
 // an output, or the shell and buffers a window needs ("no seat, so no keyboard to take Esc").
@@ -13,5 +19,15 @@ namespace standin::sdl {
 // crashes while starting on a compositor with no seat, as weston's headless backend is, so it
 // is not started on one.
 std::string WaylandCompositorProblem();
+
+// The page scaled by the compositor itself (compositor_scaled_picture.cpp), a way of showing
+// pages (present/present_path.h): a 640 x 480 shared-memory buffer on a subsurface of the
+// window, which the compositor draws at the picture's size through wp_viewporter; each frame
+// only the changed rows are written and committed as damage. Opens it on `window`; null where
+// the window is not Wayland's, and then also, in `whyNot`, what the compositor lacks for it
+// (wp_viewporter, wl_subcompositor, or a wl_compositor with damage in buffer pixels), if that
+// is why. QUILLMERE_WAYLAND_WITHOUT, a comma-separated list of global interface names, makes
+// the compositor's globals of those names count as missing.
+std::unique_ptr<PresentPath> OpenCompositorScaledPicture(SDL_Window* window, std::string& whyNot);
 
 }  // namespace standin::sdl

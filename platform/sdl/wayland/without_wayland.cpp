@@ -1,11 +1,16 @@
 // The Wayland extras where the build found no libwayland-client: no compositor is looked at
-// before SDL starts on it, and SDL says what it finds.
+// before SDL starts on it, and SDL says what it finds; pages go through SDL's renderer there.
+#include "sdl/present/present_path.h"
 #include "sdl/wayland/wayland_desktop.h"
 
 namespace standin::sdl {
 
 std::string WaylandCompositorProblem() {
   return "";
+}
+
+std::unique_ptr<PresentPath> OpenCompositorScaledPicture(SDL_Window*, std::string&) {
+  return nullptr;
 }
 
 }  // namespace standin::sdl
