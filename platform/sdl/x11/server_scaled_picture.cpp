@@ -1,7 +1,17 @@
 // The page as a pixmap on the X server, scaled onto the window by RENDER with nearest-neighbour
-// sampling. The page's changed spans go up through memory shared with the server, the clip of
-// the window's picture set to them, so that the server draws only what changed; this side
-// converts only the page's own pixels.
+// sampling. The page's changed spans go up through memory shared with the server, the clips of
+// the pixmap and of the window's picture set to them, so that the server copies and draws only
+// what changed; this side converts only the page's own pixels. At scale 1 the spans go straight
+// onto the window instead, a plain put the server does at about half the cost of drawing
+// through RENDER. (Runs of changed pixels instead of one span a row, a rect each, measured no
+// cheaper for the server at any scale: what the fewer pixels save, the more rects cost.)
+//
+// The shared pixels may be drawn on again once the server has read them. Its word for that is
+// asked for as the next frame begins, not with the put: a put that ends with an event wakes the
+// program a second time each frame, the event coming while it sleeps. The wait
+// (connection_wait.cpp) queues a request that ends with one once it has sent the put; the look
+// at SDL's events that ends the sleep sends it, and the answer has normally come by the time the
+// next page is shown, while the program makes the frame.
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -9,6 +19,7 @@
 #include <X11/extensions/Xrender.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <span>
@@ -45,10 +56,17 @@ int ScaleFor(int width, int height, PictureRect& picture) {
 
 bool attachRefused = false;
 
+// The type of the event that ends a put asking for one (0 while no picture is open).
+int completionType = 0;
+
 int OnAttachError(Display*, XErrorEvent*) {
   attachRefused = true;
   return 0;
 }
+
+class ServerScaledPicture;
+// The picture open now, if any: the wait asks it for its proof.
+ServerScaledPicture* openPicture = nullptr;
 
 class ServerScaledPicture final : public PresentPath {
  public:
@@ -66,6 +84,10 @@ class ServerScaledPicture final : public PresentPath {
   const char* Description() const override { return "by the X server, scaled with RENDER"; }
   bool Show(const std::uint8_t* page, const ScreenColours& colours, bool whole) override;
 
+  // Queues, unsent, a request the server answers with an event once it has read the pixels of
+  // the last put; nothing if that is known already or one is queued.
+  void QueueProof();
+
  private:
   bool SharePixels(Visual* visual);
   void DropImage(char* memory);
@@ -82,20 +104,23 @@ class ServerScaledPicture final : public PresentPath {
   Pixmap pagePixmap_ = 0;
   Picture page_ = 0;  // the page's pixmap, scaled as it is drawn
   GC pageGc_ = nullptr;
+  GC windowGc_ = nullptr;  // for puts onto the window at scale 1
   XShmSegmentInfo segment_{};
   XImage* image_ = nullptr;    // the page's pixels in `segment_`, shared with the server
   unsigned long lastPut_ = 0;  // the request that sent them last, until the server is past it
+  unsigned long proof_ = 0;    // the request queued to prove it, until the server is past it
+  GC nothingGc_ = nullptr;     // clipped to nothing: a put through it is only its event
   int width_ = 0;              // the window's size when the picture was fitted
   int height_ = 0;
   PictureRect picture_;  // where the page lands on the window
   int scale_ = 0;
   ColourMap colourMap_;
   // What changed between pages, at the page's own size. The bands are the spans that changed,
-  // row by row: the server draws nothing else, and every extra band costs it only a box in the
-  // clip.
+  // row by row: the server draws nothing else.
   ChangeFinder changes_;
   Bands bands_{0};
-  std::array<XRectangle, kPageHeight> clip_{};  // what changed, in window pixels
+  std::array<XRectangle, kPageHeight> pageClip_{};  // what changed, in page pixels
+  std::array<XRectangle, kPageHeight> clip_{};      // the same in window pixels
 };
 
 // Lets go of the image and of `memory` (its shared pixels, or null when it has none yet).
@@ -157,7 +182,13 @@ bool ServerScaledPicture::Open(Visual* visual, XRenderPictFormat* windowFormat,
   pagePixmap_ = XCreatePixmap(display_, drawable_, kPageWidth, kPageHeight, 24);
   page_ = XRenderCreatePicture(display_, pagePixmap_, pageFormat, 0, nullptr);
   pageGc_ = XCreateGC(display_, pagePixmap_, 0, nullptr);
+  windowGc_ = XCreateGC(display_, drawable_, 0, nullptr);
+  XSetGraphicsExposures(display_, windowGc_, False);
+  nothingGc_ = XCreateGC(display_, pagePixmap_, 0, nullptr);
+  XSetClipRectangles(display_, nothingGc_, 0, 0, nullptr, 0, Unsorted);
   XRenderSetPictureFilter(display_, page_, FilterNearest, nullptr, 0);
+  completionType = XShmGetEventBase(display_) + ShmCompletion;
+  openPicture = this;
   // Once another client destroys the window, the server frees this picture with it.
   Watched().picture = onWindow_;
   Watched().badPicture = badPictureCode;
@@ -173,21 +204,39 @@ ServerScaledPicture::~ServerScaledPicture() {
   }
   Watched().picture = 0;
   Watched().badPicture = 0;
+  completionType = 0;
+  openPicture = nullptr;
   XRenderFreePicture(display_, page_);
   XFreePixmap(display_, pagePixmap_);
   XFreeGC(display_, pageGc_);
+  XFreeGC(display_, windowGc_);
+  XFreeGC(display_, nothingGc_);
   XShmDetach(display_, &segment_);
   DropImage(segment_.shmaddr);
   XSync(display_, False);
 }
 
 // The shared pixels are about to be drawn on: the server must have read what was sent last.
-// Its answer to that request comes as an event, which Xlib has normally read long before.
+// The answer to the proof queued after it has normally come by now, perhaps unread; failing
+// that, the program waits for the server to answer.
 void ServerScaledPicture::AwaitLastPut() {
   if (lastPut_ != 0 && LastKnownRequestProcessed(display_) < lastPut_) {
-    XSync(display_, False);
+    XEventsQueued(display_, QueuedAfterReading);
+    DropPictureCompletions(display_);
+    if (LastKnownRequestProcessed(display_) < lastPut_) {
+      XSync(display_, False);
+    }
   }
   lastPut_ = 0;
+}
+
+void ServerScaledPicture::QueueProof() {
+  if (lastPut_ == 0 || LastKnownRequestProcessed(display_) >= lastPut_ ||
+      (proof_ != 0 && LastKnownRequestProcessed(display_) < proof_)) {
+    return;
+  }
+  proof_ = NextRequest(display_);
+  XShmPutImage(display_, pagePixmap_, nothingGc_, image_, 0, 0, 0, 0, 1, 1, True);
 }
 
 // Tells the server to sample the page at this scale: screen pixel (x, y) of the picture shows
@@ -224,24 +273,42 @@ void ServerScaledPicture::PaintBars(bool withPicture) {
   }
 }
 
-// The changed spans `bands` (page pixels) go up to the server, which draws them, and only them,
-// onto the window.
+// The changed spans `bands` (page pixels) go up to the server, which draws them, and only
+// them, onto the window.
 void ServerScaledPicture::Send(std::span<const PictureRect> bands) {
   const PictureRect box = Bounds(bands);
-  lastPut_ = NextRequest(display_);
-  XShmPutImage(display_, pagePixmap_, pageGc_, image_, box.x, box.y, box.x, box.y,
-               static_cast<unsigned>(box.width), static_cast<unsigned>(box.height), True);
-  const int s = scale_;
+  const auto width = static_cast<unsigned>(box.width);
+  const auto height = static_cast<unsigned>(box.height);
   int count = 0;
   for (const PictureRect& band : bands) {
-    clip_[count++] = XRectangle{
-        static_cast<short>(picture_.x + band.x * s), static_cast<short>(picture_.y + band.y * s),
-        static_cast<unsigned short>(band.width * s), static_cast<unsigned short>(band.height * s)};
+    pageClip_[count++] = XRectangle{static_cast<short>(band.x), static_cast<short>(band.y),
+                                    static_cast<unsigned short>(band.width),
+                                    static_cast<unsigned short>(band.height)};
+  }
+  // The answer to any request after the put says the server has read the pixels; one to a
+  // request before it does not.
+  if (scale_ == 1) {
+    XSetClipRectangles(display_, windowGc_, picture_.x, picture_.y, pageClip_.data(), count,
+                       YXBanded);
+    lastPut_ = NextRequest(display_);
+    XShmPutImage(display_, drawable_, windowGc_, image_, box.x, box.y, picture_.x + box.x,
+                 picture_.y + box.y, width, height, False);
+    return;
+  }
+  XSetClipRectangles(display_, pageGc_, 0, 0, pageClip_.data(), count, YXBanded);
+  lastPut_ = NextRequest(display_);
+  XShmPutImage(display_, pagePixmap_, pageGc_, image_, box.x, box.y, box.x, box.y, width, height,
+               False);
+  const int s = scale_;
+  for (int i = 0; i < count; ++i) {
+    const XRectangle& r = pageClip_[i];
+    clip_[i] = XRectangle{
+        static_cast<short>(picture_.x + r.x * s), static_cast<short>(picture_.y + r.y * s),
+        static_cast<unsigned short>(r.width * s), static_cast<unsigned short>(r.height * s)};
   }
   XRenderSetPictureClipRectangles(display_, onWindow_, 0, 0, clip_.data(), count);
   XRenderComposite(display_, PictOpSrc, page_, None, onWindow_, box.x * s, box.y * s, 0, 0,
-                   picture_.x + box.x * s, picture_.y + box.y * s,
-                   static_cast<unsigned>(box.width * s), static_cast<unsigned>(box.height * s));
+                   picture_.x + box.x * s, picture_.y + box.y * s, width * s, height * s);
 }
 
 bool ServerScaledPicture::Show(const std::uint8_t* page, const ScreenColours& colours, bool whole) {
@@ -273,7 +340,7 @@ bool ServerScaledPicture::Show(const std::uint8_t* page, const ScreenColours& co
       const std::uint8_t* in = page + static_cast<std::ptrdiff_t>(span.row) * kPageWidth;
       auto* out = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(span.row) *
                                                                 image_->bytes_per_line);
-      for (int x = span.first; x <= span.last; ++x) {
+      for (int x = span.first, last = span.last; x <= last; ++x) {
         out[x] = table[in[x]];
       }
       bands_.Add(span.first, span.last + 1, span.row, span.row + 1);
@@ -282,12 +349,28 @@ bool ServerScaledPicture::Show(const std::uint8_t* page, const ScreenColours& co
       Send(bands_.Rects());
     }
   }
-  // The server starts on it now, while this side sleeps until the next frame.
-  XFlush(display_);
+  // Sent when the program waits for the next frame, at once (connection_wait.cpp).
   return true;
 }
 
 }  // namespace
+
+void DropPictureCompletions(Display* display) {
+  XEvent event;
+  while (completionType != 0 && XEventsQueued(display, QueuedAlready) > 0) {
+    XPeekEvent(display, &event);
+    if (event.type != completionType) {
+      return;
+    }
+    XNextEvent(display, &event);
+  }
+}
+
+void QueuePictureProof() {
+  if (openPicture != nullptr) {
+    openPicture->QueueProof();
+  }
+}
 
 std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window* window) {
   const XWindowRef x = XWindowOf(window);
