@@ -1,10 +1,11 @@
 // The page as a pixmap on the X server, scaled onto the window by RENDER with nearest-neighbour
-// sampling. The page's changed spans go up through memory shared with the server, the clips of
-// the pixmap and of the window's picture set to them, so that the server copies and draws only
-// what changed; this side converts only the page's own pixels. At scale 1 the spans go straight
-// onto the window instead, a plain put the server does at about half the cost of drawing
-// through RENDER. (Runs of changed pixels instead of one span a row, a rect each, measured no
-// cheaper for the server at any scale: what the fewer pixels save, the more rects cost.)
+// sampling. The pixmap is the memory this side converts the page's changed spans into, shared
+// with the server (or, where the server shares no pixmaps, a pixmap of its own the spans are
+// put into); the clip of the window's picture is set to them, in bands of rows, so that the
+// server draws little more than what changed. At scale 1 the spans go straight onto the window
+// instead, a plain put the server does at about half the cost of drawing through RENDER. (Runs
+// of changed pixels instead of one span a row, a rect each, measured no cheaper for the server
+// at any scale: what the fewer pixels save, the more rects cost.)
 //
 // The shared pixels may be drawn on again once the server has read them. Its word for that is
 // asked for as the next frame begins, not with the put: a put that ends with an event wakes the
@@ -52,6 +53,14 @@ int ScaleFor(int width, int height, PictureRect& picture) {
   }
   const int scale = picture.width / kPageWidth;
   return scale <= kLargestScale ? scale : 0;
+}
+
+// The page pixels a band of rows may hold that were not changed, at a scale. Scaled through
+// RENDER, the server pays for each rect of the clip about as much as for a few thousand screen
+// pixels; a plain put at scale 1 pays little for a rect, and is sent every changed span as it is.
+long BandSlackAt(int scale) {
+  constexpr long kScreenPixels = 8192;
+  return scale == 1 ? 0 : kScreenPixels / (static_cast<long>(scale) * scale);
 }
 
 bool attachRefused = false;
@@ -104,7 +113,8 @@ class ServerScaledPicture final : public PresentPath {
   Pixmap pagePixmap_ = 0;
   Picture page_ = 0;  // the page's pixmap, scaled as it is drawn
   GC pageGc_ = nullptr;
-  GC windowGc_ = nullptr;  // for puts onto the window at scale 1
+  bool sharedPixmap_ = false;  // the pixmap's pixels are `image_`'s
+  GC windowGc_ = nullptr;      // for puts onto the window at scale 1
   XShmSegmentInfo segment_{};
   XImage* image_ = nullptr;    // the page's pixels in `segment_`, shared with the server
   unsigned long lastPut_ = 0;  // the request that sent them last, until the server is past it
@@ -115,8 +125,7 @@ class ServerScaledPicture final : public PresentPath {
   PictureRect picture_;  // where the page lands on the window
   int scale_ = 0;
   ColourMap colourMap_;
-  // What changed between pages, at the page's own size. The bands are the spans that changed,
-  // row by row: the server draws nothing else.
+  // What changed between pages, at the page's own size, and the bands of rows it is sent in.
   ChangeFinder changes_;
   Bands bands_{0};
   std::array<XRectangle, kPageHeight> pageClip_{};  // what changed, in page pixels
@@ -156,7 +165,9 @@ bool ServerScaledPicture::SharePixels(Visual* visual) {
     return false;
   }
   segment_.shmaddr = image_->data = static_cast<char*>(memory);
-  segment_.readOnly = True;
+  // A pixmap in the shared memory is the server's to write as well as to read.
+  sharedPixmap_ = XShmPixmapFormat(display_) == ZPixmap;
+  segment_.readOnly = sharedPixmap_ ? False : True;
   attachRefused = false;
   const XErrorHandler previous = XSetErrorHandler(OnAttachError);
   XShmAttach(display_, &segment_);
@@ -179,7 +190,9 @@ bool ServerScaledPicture::Open(Visual* visual, XRenderPictFormat* windowFormat,
   // Drawn in this machine's byte order; the server swaps them if its own differs.
   image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   onWindow_ = XRenderCreatePicture(display_, drawable_, windowFormat, 0, nullptr);
-  pagePixmap_ = XCreatePixmap(display_, drawable_, kPageWidth, kPageHeight, 24);
+  pagePixmap_ = sharedPixmap_ ? XShmCreatePixmap(display_, drawable_, segment_.shmaddr, &segment_,
+                                                 kPageWidth, kPageHeight, 24)
+                              : XCreatePixmap(display_, drawable_, kPageWidth, kPageHeight, 24);
   page_ = XRenderCreatePicture(display_, pagePixmap_, pageFormat, 0, nullptr);
   pageGc_ = XCreateGC(display_, pagePixmap_, 0, nullptr);
   windowGc_ = XCreateGC(display_, drawable_, 0, nullptr);
@@ -295,10 +308,12 @@ void ServerScaledPicture::Send(std::span<const PictureRect> bands) {
                  picture_.y + box.y, width, height, False);
     return;
   }
-  XSetClipRectangles(display_, pageGc_, 0, 0, pageClip_.data(), count, YXBanded);
-  lastPut_ = NextRequest(display_);
-  XShmPutImage(display_, pagePixmap_, pageGc_, image_, box.x, box.y, box.x, box.y, width, height,
-               False);
+  if (!sharedPixmap_) {
+    XSetClipRectangles(display_, pageGc_, 0, 0, pageClip_.data(), count, YXBanded);
+    lastPut_ = NextRequest(display_);
+    XShmPutImage(display_, pagePixmap_, pageGc_, image_, box.x, box.y, box.x, box.y, width, height,
+                 False);
+  }
   const int s = scale_;
   for (int i = 0; i < count; ++i) {
     const XRectangle& r = pageClip_[i];
@@ -307,6 +322,9 @@ void ServerScaledPicture::Send(std::span<const PictureRect> bands) {
         static_cast<unsigned short>(r.width * s), static_cast<unsigned short>(r.height * s)};
   }
   XRenderSetPictureClipRectangles(display_, onWindow_, 0, 0, clip_.data(), count);
+  if (sharedPixmap_) {
+    lastPut_ = NextRequest(display_);  // the server reads the shared pixels as it draws
+  }
   XRenderComposite(display_, PictOpSrc, page_, None, onWindow_, box.x * s, box.y * s, 0, 0,
                    picture_.x + box.x * s, picture_.y + box.y * s, width * s, height * s);
 }
@@ -325,6 +343,7 @@ bool ServerScaledPicture::Show(const std::uint8_t* page, const ScreenColours& co
     width_ = width;
     height_ = height;
     SetPageScale(scale_);
+    bands_ = Bands(BandSlackAt(scale_));
     whole = true;
   }
   if (whole) {
