@@ -1,6 +1,5 @@
 // The X connection's socket, waited on with ppoll(): the kernel wakes the program for the
-// server's first byte or at the deadline, to the microsecond. The server's word that it has
-// read the picture's shared pixels is taken here and the sleep goes on: nothing else wants it.
+// server's first byte or at the deadline, to the microsecond.
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -37,38 +36,24 @@ bool CanWaitForX(SDL_Window* window) {
 
 void WaitForX(SDL_Window* window, std::uint64_t deadlineUs, std::uint64_t nowUs) {
   Display* display = DisplayOf(window);
-  if (display == nullptr) {
+  if (display == nullptr || nowUs >= deadlineUs) {
     return;
   }
-  // Whatever was asked of the server is sent before sleeping on its answer; Xlib reads what has
-  // come meanwhile.
+  // Whatever was asked of the server is sent before sleeping on its answer. The flush reads too:
+  // what it reads is in Xlib's queue, not on the socket, so the queue is looked at after it.
   XFlush(display);
-  QueuePictureProof();
-  for (;;) {
-    DropPictureCompletions(display);
-    // Events Xlib read while waiting for a reply, or that SDL queued itself, are not on the
-    // socket any more: they are taken first.
-    if (XEventsQueued(display, QueuedAlready) > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
-        nowUs >= deadlineUs) {
-      return;
-    }
-    // No deadline (no timer runs) is an hour at a time: only the server or a signal wakes it.
-    constexpr std::uint64_t kLongestUs = 3'600'000'000;
-    const std::uint64_t leftUs = std::min(deadlineUs - nowUs, kLongestUs);
-    const timespec left{static_cast<time_t>(leftUs / 1'000'000),
-                        static_cast<long>(leftUs % 1'000'000) * 1000};
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    if (ppoll(&connection, 1, &left, nullptr) <= 0) {
-      return;  // the deadline, or a signal: the caller looks again
-    }
-    // Something came: if it is only the picture's word that the server read its pixels, the
-    // sleep goes on.
-    XEventsQueued(display, QueuedAfterReading);
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    nowUs = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 +
-            static_cast<std::uint64_t>(now.tv_nsec) / 1000;
+  // Events Xlib read while waiting for a reply, or that SDL queued itself, are not on the socket
+  // any more: they are taken first.
+  if (XEventsQueued(display, QueuedAlready) > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    return;
   }
+  // No deadline (no timer runs) is an hour at a time: only the server or a signal wakes it.
+  constexpr std::uint64_t kLongestUs = 3'600'000'000;
+  const std::uint64_t leftUs = std::min(deadlineUs - nowUs, kLongestUs);
+  const timespec left{static_cast<time_t>(leftUs / 1'000'000),
+                      static_cast<long>(leftUs % 1'000'000) * 1000};
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  ppoll(&connection, 1, &left, nullptr);  // woken early by a signal: the caller looks again
 }
 
 }  // namespace standin::sdl

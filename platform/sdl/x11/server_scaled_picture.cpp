@@ -7,12 +7,11 @@
 // of changed pixels instead of one span a row, a rect each, measured no cheaper for the server
 // at any scale: what the fewer pixels save, the more rects cost.)
 //
-// The shared pixels may be drawn on again once the server has read them. Its word for that is
-// asked for as the next frame begins, not with the put: a put that ends with an event wakes the
-// program a second time each frame, the event coming while it sleeps. The wait
-// (connection_wait.cpp) queues a request that ends with one once it has sent the put; the look
-// at SDL's events that ends the sleep sends it, and the answer has normally come by the time the
-// next page is shown, while the program makes the frame.
+// The shared pixels may be drawn on again once the server has read them: each frame ends with a
+// round trip to the server, as the frame's last request is done, the program sleeping for it.
+// (Asking for an event with the put instead woke the program a second time each frame, the
+// event coming while it slept; asking for one as the next frame began woke the server twice,
+// and it then took the program's core from it in the middle of the frame.)
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -65,17 +64,10 @@ long BandSlackAt(int scale) {
 
 bool attachRefused = false;
 
-// The type of the event that ends a put asking for one (0 while no picture is open).
-int completionType = 0;
-
 int OnAttachError(Display*, XErrorEvent*) {
   attachRefused = true;
   return 0;
 }
-
-class ServerScaledPicture;
-// The picture open now, if any: the wait asks it for its proof.
-ServerScaledPicture* openPicture = nullptr;
 
 class ServerScaledPicture final : public PresentPath {
  public:
@@ -93,14 +85,9 @@ class ServerScaledPicture final : public PresentPath {
   const char* Description() const override { return "by the X server, scaled with RENDER"; }
   bool Show(const std::uint8_t* page, const ScreenColours& colours, bool whole) override;
 
-  // Queues, unsent, a request the server answers with an event once it has read the pixels of
-  // the last put; nothing if that is known already or one is queued.
-  void QueueProof();
-
  private:
   bool SharePixels(Visual* visual);
   void DropImage(char* memory);
-  void AwaitLastPut();
   void SetPageScale(int scale);
   void FillBlack(const PictureRect& rect);
   void PaintBars(bool withPicture);
@@ -116,11 +103,8 @@ class ServerScaledPicture final : public PresentPath {
   bool sharedPixmap_ = false;  // the pixmap's pixels are `image_`'s
   GC windowGc_ = nullptr;      // for puts onto the window at scale 1
   XShmSegmentInfo segment_{};
-  XImage* image_ = nullptr;    // the page's pixels in `segment_`, shared with the server
-  unsigned long lastPut_ = 0;  // the request that sent them last, until the server is past it
-  unsigned long proof_ = 0;    // the request queued to prove it, until the server is past it
-  GC nothingGc_ = nullptr;     // clipped to nothing: a put through it is only its event
-  int width_ = 0;              // the window's size when the picture was fitted
+  XImage* image_ = nullptr;  // the page's pixels in `segment_`, shared with the server
+  int width_ = 0;            // the window's size when the picture was fitted
   int height_ = 0;
   PictureRect picture_;  // where the page lands on the window
   int scale_ = 0;
@@ -197,11 +181,7 @@ bool ServerScaledPicture::Open(Visual* visual, XRenderPictFormat* windowFormat,
   pageGc_ = XCreateGC(display_, pagePixmap_, 0, nullptr);
   windowGc_ = XCreateGC(display_, drawable_, 0, nullptr);
   XSetGraphicsExposures(display_, windowGc_, False);
-  nothingGc_ = XCreateGC(display_, pagePixmap_, 0, nullptr);
-  XSetClipRectangles(display_, nothingGc_, 0, 0, nullptr, 0, Unsorted);
   XRenderSetPictureFilter(display_, page_, FilterNearest, nullptr, 0);
-  completionType = XShmGetEventBase(display_) + ShmCompletion;
-  openPicture = this;
   // Once another client destroys the window, the server frees this picture with it.
   Watched().picture = onWindow_;
   Watched().badPicture = badPictureCode;
@@ -217,39 +197,13 @@ ServerScaledPicture::~ServerScaledPicture() {
   }
   Watched().picture = 0;
   Watched().badPicture = 0;
-  completionType = 0;
-  openPicture = nullptr;
   XRenderFreePicture(display_, page_);
   XFreePixmap(display_, pagePixmap_);
   XFreeGC(display_, pageGc_);
   XFreeGC(display_, windowGc_);
-  XFreeGC(display_, nothingGc_);
   XShmDetach(display_, &segment_);
   DropImage(segment_.shmaddr);
   XSync(display_, False);
-}
-
-// The shared pixels are about to be drawn on: the server must have read what was sent last.
-// The answer to the proof queued after it has normally come by now, perhaps unread; failing
-// that, the program waits for the server to answer.
-void ServerScaledPicture::AwaitLastPut() {
-  if (lastPut_ != 0 && LastKnownRequestProcessed(display_) < lastPut_) {
-    XEventsQueued(display_, QueuedAfterReading);
-    DropPictureCompletions(display_);
-    if (LastKnownRequestProcessed(display_) < lastPut_) {
-      XSync(display_, False);
-    }
-  }
-  lastPut_ = 0;
-}
-
-void ServerScaledPicture::QueueProof() {
-  if (lastPut_ == 0 || LastKnownRequestProcessed(display_) >= lastPut_ ||
-      (proof_ != 0 && LastKnownRequestProcessed(display_) < proof_)) {
-    return;
-  }
-  proof_ = NextRequest(display_);
-  XShmPutImage(display_, pagePixmap_, nothingGc_, image_, 0, 0, 0, 0, 1, 1, True);
 }
 
 // Tells the server to sample the page at this scale: screen pixel (x, y) of the picture shows
@@ -298,19 +252,15 @@ void ServerScaledPicture::Send(std::span<const PictureRect> bands) {
                                     static_cast<unsigned short>(band.width),
                                     static_cast<unsigned short>(band.height)};
   }
-  // The answer to any request after the put says the server has read the pixels; one to a
-  // request before it does not.
   if (scale_ == 1) {
     XSetClipRectangles(display_, windowGc_, picture_.x, picture_.y, pageClip_.data(), count,
                        YXBanded);
-    lastPut_ = NextRequest(display_);
     XShmPutImage(display_, drawable_, windowGc_, image_, box.x, box.y, picture_.x + box.x,
                  picture_.y + box.y, width, height, False);
     return;
   }
   if (!sharedPixmap_) {
     XSetClipRectangles(display_, pageGc_, 0, 0, pageClip_.data(), count, YXBanded);
-    lastPut_ = NextRequest(display_);
     XShmPutImage(display_, pagePixmap_, pageGc_, image_, box.x, box.y, box.x, box.y, width, height,
                  False);
   }
@@ -322,9 +272,6 @@ void ServerScaledPicture::Send(std::span<const PictureRect> bands) {
         static_cast<unsigned short>(r.width * s), static_cast<unsigned short>(r.height * s)};
   }
   XRenderSetPictureClipRectangles(display_, onWindow_, 0, 0, clip_.data(), count);
-  if (sharedPixmap_) {
-    lastPut_ = NextRequest(display_);  // the server reads the shared pixels as it draws
-  }
   XRenderComposite(display_, PictOpSrc, page_, None, onWindow_, box.x * s, box.y * s, 0, 0,
                    picture_.x + box.x * s, picture_.y + box.y * s, width * s, height * s);
 }
@@ -351,7 +298,6 @@ bool ServerScaledPicture::Show(const std::uint8_t* page, const ScreenColours& co
     changes_.Invalidate();
   }
   if (page != nullptr) {
-    AwaitLastPut();
     auto* pixels = reinterpret_cast<std::uint8_t*>(image_->data);
     const std::uint32_t* table = colourMap_.Table();
     bands_.Clear();
@@ -366,30 +312,16 @@ bool ServerScaledPicture::Show(const std::uint8_t* page, const ScreenColours& co
     }
     if (!bands_.Rects().empty()) {
       Send(bands_.Rects());
+      // Done with the shared pixels before they are drawn on again.
+      XSync(display_, False);
+      return true;
     }
   }
-  // Sent when the program waits for the next frame, at once (connection_wait.cpp).
+  // What else was asked goes when the program waits for the next frame (connection_wait.cpp).
   return true;
 }
 
 }  // namespace
-
-void DropPictureCompletions(Display* display) {
-  XEvent event;
-  while (completionType != 0 && XEventsQueued(display, QueuedAlready) > 0) {
-    XPeekEvent(display, &event);
-    if (event.type != completionType) {
-      return;
-    }
-    XNextEvent(display, &event);
-  }
-}
-
-void QueuePictureProof() {
-  if (openPicture != nullptr) {
-    openPicture->QueueProof();
-  }
-}
 
 std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window* window) {
   const XWindowRef x = XWindowOf(window);

@@ -70,10 +70,9 @@ class XServerHold {
 // Whether `window` lives on X11, so that WaitForX can wait on its connection.
 bool CanWaitForX(SDL_Window* window);
 // Sends what was asked of the X server, then sleeps until the monotonic clock reads
-// `deadlineUs` (`nowUs` now) or the X connection of `window` brings an event, whichever comes
-// first; returns at once if Xlib or SDL already holds events not yet taken. The picture's own
-// word that a put is done (server_scaled_picture.cpp) is taken off the connection without
-// ending the sleep. Only where CanWaitForX.
+// `deadlineUs` (`nowUs` now) or the X connection of `window` has something to read, whichever
+// comes first; returns at once if Xlib or SDL already holds events not yet taken. Only where
+// CanWaitForX.
 void WaitForX(SDL_Window* window, std::uint64_t deadlineUs, std::uint64_t nowUs);
 
 // --- The page scaled by the X server itself (server_scaled_picture.cpp), a way of showing
