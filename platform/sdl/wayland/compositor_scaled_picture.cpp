@@ -22,10 +22,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "sdl/environment_list.h"
 #include "sdl/present/change_finder.h"
 #include "sdl/present/present_path.h"
 #include "sdl/present/surface_drawing.h"
@@ -50,27 +50,13 @@ constexpr int kLargestScale = 64;
 struct Globals {
   wl_shm* shm = nullptr;
   wp_viewporter* viewporter = nullptr;
-  std::string refused;  // QUILLMERE_WAYLAND_WITHOUT: globals taken as missing
 };
-
-// Whether `interface` is one of the names in QUILLMERE_WAYLAND_WITHOUT (comma-separated), which
-// makes the compositor look as if it lacked them.
-bool Refused(const std::string& refused, const char* interface) {
-  std::size_t at = 0;
-  while (at <= refused.size()) {
-    const std::size_t end = std::min(refused.find(',', at), refused.size());
-    if (refused.compare(at, end - at, interface) == 0 && end - at == std::strlen(interface)) {
-      return true;
-    }
-    at = end + 1;
-  }
-  return false;
-}
 
 void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
               std::uint32_t version) {
   auto& g = *static_cast<Globals*>(data);
-  if (Refused(g.refused, interface)) {
+  // A compositor without it, as far as the program is concerned.
+  if (ListedInEnvironment("QUILLMERE_WAYLAND_WITHOUT", interface)) {
     return;
   }
   const auto bind = [&](const wl_interface* kind, std::uint32_t wanted) {
@@ -269,9 +255,6 @@ CompositorScaledPicture::~CompositorScaledPicture() {
 }
 
 bool CompositorScaledPicture::Open(std::string& whyNot) {
-  if (const char* refused = std::getenv("QUILLMERE_WAYLAND_WITHOUT")) {
-    globals_.refused = refused;
-  }
   queue_ = wl_display_create_queue(display_);
   auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
   if (queue_ == nullptr || wrapped == nullptr) {

@@ -24,6 +24,7 @@
 #include <bit>
 #include <span>
 
+#include "sdl/environment_list.h"
 #include "sdl/present/change_finder.h"
 #include "sdl/present/present_path.h"
 #include "sdl/present/surface_drawing.h"
@@ -150,7 +151,8 @@ bool ServerScaledPicture::SharePixels(Visual* visual) {
   }
   segment_.shmaddr = image_->data = static_cast<char*>(memory);
   // A pixmap in the shared memory is the server's to write as well as to read.
-  sharedPixmap_ = XShmPixmapFormat(display_) == ZPixmap;
+  sharedPixmap_ = XShmPixmapFormat(display_) == ZPixmap &&
+                  !ListedInEnvironment("QUILLMERE_X11_WITHOUT", "shared-pixmaps");
   segment_.readOnly = sharedPixmap_ ? False : True;
   attachRefused = false;
   const XErrorHandler previous = XSetErrorHandler(OnAttachError);

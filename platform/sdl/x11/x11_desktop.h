@@ -86,7 +86,9 @@ void WaitForX(SDL_Window* window, std::uint64_t deadlineUs, std::uint64_t nowUs)
 // at all: not X11, no RENDER extension, no memory shared with the server (MIT-SHM missing, or
 // the server on another machine), a window that is not 24 bits deep in 8-bit channels, or a
 // screen the page fits only shrunk or more than eight times over. Its Show answers false once
-// the window has changed to such a size.
+// the window has changed to such a size. The pixmap is the shared memory itself where the server
+// shares pixmaps; QUILLMERE_X11_WITHOUT=shared-pixmaps has it put the changes into a pixmap of
+// the server's own instead, as a server that shares none makes it do.
 std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window* window);
 
 }  // namespace standin::sdl
