@@ -6,6 +6,13 @@
 #
 # start_quillmere: starts the program in $work/run beside links to the images, its standard
 # error in $work/stderr; sets program_pid.
+#
+# picture_on_screen WIDTHxHEIGHT: where the picture lands on a screen of that size, at the
+# largest whole-number scale that fits, centred: sets scale, picture_width, picture_height, left
+# and top.
+#
+# end_with_esc SECONDS: presses Esc (on the X display in DISPLAY) and fails unless the program
+# ends within SECONDS with exit code 0.
 
 # shellcheck shell=bash disable=SC2154 # program, images and here are the caller's
 # shellcheck source=../../scripts/virtual_screen.sh
@@ -28,4 +35,26 @@ start_quillmere() {
   ln -s "$images/bump.pcx" "$images/BUMPMAP.PCX" "$work/run/"
   (cd "$work/run" && exec "$program" 2>"$work/stderr") &
   program_pid=$!
+}
+
+picture_on_screen() {
+  local width=${1%x*} height=${1#*x}
+  scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
+  picture_width=$((640 * scale))
+  picture_height=$((480 * scale))
+  left=$(((width - picture_width) / 2))
+  top=$(((height - picture_height) / 2))
+}
+
+end_with_esc() {
+  xdotool key Escape
+  local deadline=$((SECONDS + $1))
+  while ((SECONDS < deadline)) && kill -0 "$program_pid" 2>/dev/null; do
+    sleep 0.05
+  done
+  kill -0 "$program_pid" 2>/dev/null && fail "quillmere still runs $1 s after Esc"
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=""
+  ((status == 0)) || fail "exit code after Esc is $status, not 0"
 }

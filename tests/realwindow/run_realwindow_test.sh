@@ -82,15 +82,6 @@ done
   fail "with the focus back the screen did not show two different frames of the effect: $(cat "$work/frame")"
 echo "focus back: frames ${frames[0]} and ${frames[1]}"
 
-xdotool key Escape
-for _ in $(seq 20); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "quillmere still runs two seconds after Esc"
-status=0
-wait "$program_pid" || status=$?
-program_pid=""
-((status == 0)) || fail "exit code after Esc is $status, not 0"
+end_with_esc 2
 echo "PASS: picture fills the screen in ramp colours and moves, stands still with the focus away" \
   "and shows exact frames again when it is back; Esc ends it with exit code 0"

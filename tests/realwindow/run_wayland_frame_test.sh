@@ -23,11 +23,7 @@ source "$here/quillmere_on_screen.sh"
 
 width=${size%x*}
 height=${size#*x}
-scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
-picture_width=$((640 * scale))
-picture_height=$((480 * scale))
-left=$(((width - picture_width) / 2))
-top=$(((height - picture_height) / 2))
+picture_on_screen "$size"
 
 weston_pid=""
 end_weston() {
@@ -49,8 +45,9 @@ for _ in $(seq 200); do
 done
 [[ -S "$XDG_RUNTIME_DIR/wayland-quillmere" ]] || { cat "$work/weston.stderr" >&2; fail "weston did not start"; }
 
-# The program reaches weston alone: an empty DISPLAY keeps it off the X server itself.
-export QUILLMERE_STATS=1 WAYLAND_DISPLAY=wayland-quillmere DISPLAY_FOR_SHOTS=$DISPLAY
+# The program reaches weston alone: an empty DISPLAY keeps it off the X server itself, which
+# the shots and the keys go to.
+export QUILLMERE_STATS=1 WAYLAND_DISPLAY=wayland-quillmere
 [[ -n "${WITHOUT:-}" ]] && export QUILLMERE_WAYLAND_WITHOUT=$WITHOUT
 DISPLAY="" start_quillmere
 
@@ -61,7 +58,7 @@ shots=0
 frame=""
 while ((SECONDS < deadline)); do
   kill -0 "$program_pid" 2>/dev/null || fail "quillmere ended before it animated"
-  DISPLAY=$DISPLAY_FOR_SHOTS xwd -root -silent >"$shot"
+  xwd -root -silent >"$shot"
   shots=$((shots + 1))
   if "$checker" --frames "$images" "$left" "$top" "$picture_width" "$picture_height" \
     "$shot" >"$work/frame" 2>"$work/verdict"; then
@@ -80,14 +77,5 @@ if [[ -n "${WITHOUT:-}" ]]; then
   ((said == 1)) || fail "the missing $WITHOUT was said $said times, not once"
 fi
 
-DISPLAY=$DISPLAY_FOR_SHOTS xdotool key Escape
-for _ in $(seq 200); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$program_pid" 2>/dev/null && fail "quillmere did not end within 10 s of Esc"
-status=0
-wait "$program_pid" || status=$?
-program_pid=""
-((status == 0)) || fail "exit code after Esc is $status, not 0"
+end_with_esc 10
 echo "PASS: through weston at $size, scaled $scale times, $(sed -n 's/^standin: pages drawn //p' "$work/stderr"); shot $shots shows frame $frame exactly"

@@ -279,8 +279,7 @@ void ServerScaledPicture::Send(std::span<const PictureRect> bands) {
 }
 
 bool ServerScaledPicture::Show(const std::uint8_t* page, const ScreenColours& colours, bool whole) {
-  static const SDL_PixelFormat* const xrgb = SDL_AllocFormat(SDL_PIXELFORMAT_XRGB8888);
-  whole = colourMap_.Update(colours, xrgb) || whole;
+  whole = colourMap_.UpdateToXrgb(colours) || whole;
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
