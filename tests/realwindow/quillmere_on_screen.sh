@@ -29,8 +29,9 @@ fail() {
 
 start_quillmere() {
   # Under LeakSanitizer, the block D-Bus keeps for SDL until the process ends is not the
-  # program's.
-  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan_suppressions.txt"
+  # program's (nor, in a caller's own list of what is not, LSAN_SUPPRESSIONS, others).
+  local suppressions=${LSAN_SUPPRESSIONS:-$here/lsan_suppressions.txt}
+  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$suppressions"
   mkdir "$work/run"
   ln -s "$images/bump.pcx" "$images/BUMPMAP.PCX" "$work/run/"
   (cd "$work/run" && exec "$program" 2>"$work/stderr") &

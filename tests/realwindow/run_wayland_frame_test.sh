@@ -49,7 +49,16 @@ done
 # the shots and the keys go to.
 export QUILLMERE_STATS=1 WAYLAND_DISPLAY=wayland-quillmere
 [[ -n "${WITHOUT:-}" ]] && export QUILLMERE_WAYLAND_WITHOUT=$WITHOUT
-DISPLAY="" start_quillmere
+# What SDL leaves behind on Wayland under LeakSanitizer is not the program's. It is known by
+# SDL's place in the stack, which only the slow unwinder reaches past the driver that is gone;
+# through SDL's renderer, whose driver allocates as it draws each frame, that unwinder is too
+# slow for the frames to come, and leaks are not looked for there.
+if [[ $path == renderer ]]; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+else
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+fi
+LSAN_SUPPRESSIONS=$here/lsan_wayland_suppressions.txt DISPLAY="" start_quillmere
 
 # Shots until one is a frame of the effect, past its first second, or 30 s have gone.
 shot=$work/shot.xwd
