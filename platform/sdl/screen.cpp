@@ -152,7 +152,9 @@ bool OpenScreen(HWND owner) {
   screen.animatedMs = 0;
   screen.animatedGaps = 0;
   if (screen.stats) {
-    std::fprintf(stderr, "standin: pages drawn %s\n", screen.path->Description());
+    // Said once: a cheaper way the desktop could not give, and why.
+    std::fprintf(stderr, "standin: pages drawn %s%s%s\n", screen.path->Description(),
+                 chosen.passedOver.empty() ? "" : ": ", chosen.passedOver.c_str());
   }
   ApplyPointer();
   SDL_RaiseWindow(screen.window);

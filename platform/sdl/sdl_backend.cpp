@@ -119,10 +119,16 @@ void WaitUntil(std::uint64_t deadlineUs) {
     return now >= deadlineUs;
   };
   if (sdl::CanWaitForX(sdl::ScreenWindow())) {
-    // One sleep a frame, to the deadline, that the X server's first event ends at once.
-    while (!waitIsOver()) {
-      sdl::WaitForX(sdl::ScreenWindow(), deadlineUs, now);
+    // One sleep a frame, to the deadline, that the X server's first event ends at once, and one
+    // look at SDL's events after it: one before it would only find what the sleep returns for
+    // at once (events already read), each look costing SDL's reads of the connection.
+    if (!InputWanted()) {
+      return;
     }
+    now = sdl::MonotonicUs();
+    do {
+      sdl::WaitForX(sdl::ScreenWindow(), deadlineUs, now);
+    } while (!waitIsOver());
     return;
   }
   // Elsewhere events are waited for in whole milliseconds, which SDL may overrun by one, so the

@@ -20,6 +20,10 @@
 # effect or a later one that the program can have reached by now, scaled into that rect between
 # black bars (checked by $checker); sets `frame` and `shots`. Fails, with the last verdict, if
 # the program ends first or none has within the patience.
+#
+# picture_on_screen WIDTHxHEIGHT: where the picture lands on a screen of that size, at the
+# largest whole-number scale that fits, centred: sets scale, picture_width, picture_height, left
+# and top.
 
 # shellcheck shell=bash disable=SC2154 # program, images and here are the caller's
 # shellcheck source=../../scripts/virtual_screen.sh
@@ -38,8 +42,9 @@ fail() {
 
 start_quillmere() {
   # Under LeakSanitizer, the block D-Bus keeps for SDL until the process ends is not the
-  # program's.
-  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan_suppressions.txt"
+  # program's (nor, in a caller's own list of what is not, LSAN_SUPPRESSIONS, others).
+  local suppressions=${LSAN_SUPPRESSIONS:-$here/lsan_suppressions.txt}
+  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$suppressions"
   mkdir "$work/run"
   ln -s "$images/bump.pcx" "$images/BUMPMAP.PCX" "$work/run/"
   note_program_start
@@ -85,4 +90,13 @@ wait_exact_frame() {
   done
   fail "no shot in $shots over $patience s showed frame $from or a later one exactly:" \
     "$(cat "$work/verdict")"
+}
+
+picture_on_screen() {
+  local width=${1%x*} height=${1#*x}
+  scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
+  picture_width=$((640 * scale))
+  picture_height=$((480 * scale))
+  left=$(((width - picture_width) / 2))
+  top=$(((height - picture_height) / 2))
 }

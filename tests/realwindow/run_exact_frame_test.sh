@@ -26,11 +26,7 @@ source "$here/quillmere_on_screen.sh"
 shown=${RESIZE_TO:-$size}
 width=${shown%x*}
 height=${shown#*x}
-scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
-picture_width=$((640 * scale))
-picture_height=$((480 * scale))
-left=$(((width - picture_width) / 2))
-top=$(((height - picture_height) / 2))
+picture_on_screen "$shown"
 
 start_on_screen "$size" "${@:6}"
 grep -q "^standin: pages drawn .*$path" "$work/stderr" ||

@@ -1,8 +1,9 @@
 // A way of showing pages on the screen window, each in a file of its own behind this interface:
-// the X server scaling the page itself (x11/server_scaled_picture.cpp), the window's own pixels
-// (window_pixels.cpp) and SDL's renderer (renderer_texture.cpp). The screen opens the first that
-// can draw on its window when it opens, and keeps it; the next in order is tried when one cannot
-// open, or can no longer draw on the window.
+// the X server scaling the page itself (x11/server_scaled_picture.cpp), the compositor scaling
+// it (wayland/compositor_scaled_picture.cpp), the window's own pixels (window_pixels.cpp) and
+// SDL's renderer (renderer_texture.cpp). The screen opens the first that can draw on its window
+// when it opens, and keeps it; the next in order is tried when one cannot open, or can no longer
+// draw on the window.
 #pragma once
 
 #include <ddraw.h>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 struct SDL_Window;
 
@@ -39,14 +41,17 @@ class PresentPath {
 
 // Each way's opener: sets it up on `window` for the size the window has now (a later size is
 // fitted when a page is shown); null, keeping nothing, where it cannot draw there (SDL's reason,
-// if any, in SDL_GetError). The server's scaling is x11/x11_desktop.h's.
+// if any, in SDL_GetError). The server's scaling is x11/x11_desktop.h's, the compositor's
+// wayland/wayland_desktop.h's.
 std::unique_ptr<PresentPath> OpenWindowPixels(SDL_Window* window);
 std::unique_ptr<PresentPath> OpenRendererTexture(SDL_Window* window);
 
-// A way opened, and its place in the order the ways are tried in.
+// A way opened, its place in the order the ways are tried in, and why a cheaper way before it
+// was not taken, where that way said (empty otherwise).
 struct ChosenPath {
   std::unique_ptr<PresentPath> path;
   int place = 0;
+  std::string passedOver;
 };
 // Opens the first way, from place `from` on, that can draw on `window`; a null path when none
 // can, and then why on stderr.

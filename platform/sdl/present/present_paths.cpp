@@ -6,26 +6,34 @@
 #include <string>
 
 #include "sdl/present/present_path.h"
+#include "sdl/wayland/wayland_desktop.h"
 #include "sdl/x11/x11_desktop.h"
 
 namespace standin::sdl {
 
 namespace {
 
-// Where the X server can scale the page itself it is sent only the page's changed spans, at the
-// page's own size; the window's own pixels on X11 cost a fraction of what SDL's renderer costs
-// where no GPU is (a texture the window's size, drawn again every frame by the CPU).
-// SDL_FRAMEBUFFER_ACCELERATION set in the environment asks for SDL's own texture behind the
-// window's pixels instead of the server's scaling.
-std::unique_ptr<PresentPath> OpenServerScaledUnlessAsked(SDL_Window* window) {
+// Where the X server or the compositor can scale the page itself it is sent only the page's
+// changed parts, at the page's own size; the window's own pixels on X11 cost a fraction of what
+// SDL's renderer costs where no GPU is (a texture the window's size, drawn again every frame by
+// the CPU). SDL_FRAMEBUFFER_ACCELERATION set in the environment asks for SDL's own texture
+// behind the window's pixels instead of the server's scaling.
+std::unique_ptr<PresentPath> OpenServerScaledUnlessAsked(SDL_Window* window, std::string&) {
   return SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE)
              ? nullptr
              : OpenServerScaledPicture(window);
 }
 
-using PathOpener = std::unique_ptr<PresentPath> (*)(SDL_Window* window);
-constexpr PathOpener kInOrder[] = {OpenServerScaledUnlessAsked, OpenWindowPixels,
-                                   OpenRendererTexture};
+// The openers that say nothing of why they cannot draw, beyond SDL_GetError.
+template <std::unique_ptr<PresentPath> (*Open)(SDL_Window*)>
+std::unique_ptr<PresentPath> Silent(SDL_Window* window, std::string&) {
+  return Open(window);
+}
+
+// An opener sets its second argument to why it cannot draw, where the user may want to know.
+using PathOpener = std::unique_ptr<PresentPath> (*)(SDL_Window* window, std::string& whyNot);
+constexpr PathOpener kInOrder[] = {OpenServerScaledUnlessAsked, OpenCompositorScaledPicture,
+                                   Silent<OpenWindowPixels>, Silent<OpenRendererTexture>};
 
 bool cannotDrawTold = false;
 
@@ -49,9 +57,14 @@ ChosenPath OpenPresentPath(SDL_Window* window, int from) {
   if (from == 0) {
     cannotDrawTold = false;
   }
+  std::string passedOver;
   for (int place = from; place < static_cast<int>(std::size(kInOrder)); ++place) {
-    if (std::unique_ptr<PresentPath> path = kInOrder[place](window)) {
-      return {std::move(path), place};
+    std::string whyNot;
+    if (std::unique_ptr<PresentPath> path = kInOrder[place](window, whyNot)) {
+      return {std::move(path), place, std::move(passedOver)};
+    }
+    if (passedOver.empty()) {
+      passedOver = std::move(whyNot);
     }
   }
   const std::string why = std::string(

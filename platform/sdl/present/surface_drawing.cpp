@@ -17,6 +17,11 @@ bool ColourMap::Update(const ScreenColours& colours, const SDL_PixelFormat* form
   return true;
 }
 
+bool ColourMap::UpdateToXrgb(const ScreenColours& colours) {
+  static const SDL_PixelFormat* const xrgb = SDL_AllocFormat(SDL_PIXELFORMAT_XRGB8888);
+  return Update(colours, xrgb);
+}
+
 std::span<const PictureRect> DrawPageInto(SDL_Surface* target, PageScaler& scaler,
                                           const std::uint8_t* page, const ColourMap& colours,
                                           bool whole) {

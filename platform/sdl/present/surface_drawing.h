@@ -20,6 +20,8 @@ class ColourMap {
   // Brings the table up to `colours` in `format`; true if it was mapped again, so that what
   // was drawn in the old table must be drawn again.
   bool Update(const ScreenColours& colours, const SDL_PixelFormat* format);
+  // The same in 32-bit XRGB, as the X server's and the compositor's pictures take them.
+  bool UpdateToXrgb(const ScreenColours& colours);
   // The 256 pixels, in the format of the last Update.
   const std::uint32_t* Table() const { return table_.data(); }
 

@@ -1,15 +1,19 @@
 // What the SDL backend does on Wayland beyond what SDL does, all of it in this folder and built
 // where libwayland-client is found (without it, without_wayland.cpp answers as if every
-// compositor were fit and every connection sound): a look at the compositor before SDL's video
-// starts on it, libwayland's own messages kept off standard error, and the connection watched
-// for the compositor going away.
+// compositor were fit, every connection sound and none could scale the page): a look at the
+// compositor before SDL's video starts on it, libwayland's own messages kept off standard error,
+// the connection watched for the compositor going away, and the page scaled by the compositor
+// itself.
 #pragma once
 
+#include <memory>
 #include <string>
 
 struct SDL_Window;
 
 namespace standin::sdl {
+
+class PresentPath;
 
 // What the compositor at WAYLAND_DISPLAY lacks for the program: a keyboard seat (to take Esc),
 // an output, or the shell and buffers a window needs ("no seat, so no keyboard to take Esc").
@@ -32,5 +36,15 @@ void WatchWaylandConnection(SDL_Window* window);
 // protocol error: libwayland's message of it), or empty while it works and where none is
 // watched.
 std::string WaylandConnectionFailure();
+
+// The page scaled by the compositor itself (compositor_scaled_picture.cpp), a way of showing
+// pages (present/present_path.h): a shared-memory buffer of the page and its bars on the
+// window's surface, which the compositor draws at the window's size through wp_viewporter; each
+// frame only the changed rows are written and committed as damage. Opens it on `window`; null
+// where the window is not Wayland's, and then also, in `whyNot`, what the compositor lacks for
+// it (wp_viewporter, wl_shm, or a wl_compositor with damage in buffer pixels), if that is why.
+// QUILLMERE_WAYLAND_WITHOUT, a comma-separated list of global interface names, makes the
+// compositor's globals of those names count as missing.
+std::unique_ptr<PresentPath> OpenCompositorScaledPicture(SDL_Window* window, std::string& whyNot);
 
 }  // namespace standin::sdl

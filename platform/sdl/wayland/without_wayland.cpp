@@ -1,5 +1,7 @@
 // The Wayland extras where the build found no libwayland-client: no compositor is looked at
-// before SDL starts on it, libwayland speaks for itself, and SDL says what it finds.
+// before SDL starts on it, libwayland speaks for itself, SDL says what it finds, and pages go
+// through SDL's renderer there.
+#include "sdl/present/present_path.h"
 #include "sdl/wayland/wayland_desktop.h"
 
 namespace standin::sdl {
@@ -18,6 +20,10 @@ void WatchWaylandConnection(SDL_Window*) {}
 
 std::string WaylandConnectionFailure() {
   return "";
+}
+
+std::unique_ptr<PresentPath> OpenCompositorScaledPicture(SDL_Window*, std::string&) {
+  return nullptr;
 }
 
 }  // namespace standin::sdl

@@ -42,13 +42,14 @@ void WaitForX(SDL_Window* window, std::uint64_t deadlineUs, std::uint64_t nowUs)
   if (display == nullptr || nowUs >= deadlineUs) {
     return;
   }
+  // Whatever was asked of the server is sent before sleeping on its answer. The flush reads too:
+  // what it reads is in Xlib's queue, not on the socket, so the queue is looked at after it.
+  XFlush(display);
   // Events Xlib read while waiting for a reply, or that SDL queued itself, are not on the socket
   // any more: they are taken first.
   if (XEventsQueued(display, QueuedAlready) > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
     return;
   }
-  // Whatever was asked of the server is sent before sleeping on its answer.
-  XFlush(display);
   // No deadline (no timer runs) is an hour at a time: only the server or a signal wakes it.
   constexpr std::uint64_t kLongestUs = 3'600'000'000;
   const std::uint64_t leftUs = std::min(deadlineUs - nowUs, kLongestUs);

@@ -1,7 +1,17 @@
 // The page as a pixmap on the X server, scaled onto the window by RENDER with nearest-neighbour
-// sampling. The page's changed spans go up through memory shared with the server, the clip of
-// the window's picture set to them, so that the server draws only what changed; this side
-// converts only the page's own pixels.
+// sampling. The pixmap is the memory this side converts the page's changed spans into, shared
+// with the server (or, where the server shares no pixmaps, a pixmap of its own the spans are
+// put into); the clip of the window's picture is set to them, in bands of rows, so that the
+// server draws little more than what changed. At scale 1 the spans go straight onto the window
+// instead, a plain put the server does at about half the cost of drawing through RENDER. (Runs
+// of changed pixels instead of one span a row, a rect each, measured no cheaper for the server
+// at any scale: what the fewer pixels save, the more rects cost.)
+//
+// The shared pixels may be drawn on again once the server has read them: each frame ends with a
+// round trip to the server, as the frame's last request is done, the program sleeping for it.
+// (Asking for an event with the put instead woke the program a second time each frame, the
+// event coming while it slept; asking for one as the next frame began woke the server twice,
+// and it then took the program's core from it in the middle of the frame.)
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -9,10 +19,12 @@
 #include <X11/extensions/Xrender.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <span>
 
+#include "sdl/environment_list.h"
 #include "sdl/present/change_finder.h"
 #include "sdl/present/present_path.h"
 #include "sdl/present/surface_drawing.h"
@@ -43,6 +55,14 @@ int ScaleFor(int width, int height, PictureRect& picture) {
   return scale <= kLargestScale ? scale : 0;
 }
 
+// The page pixels a band of rows may hold that were not changed, at a scale. Scaled through
+// RENDER, the server pays for each rect of the clip about as much as for a few thousand screen
+// pixels; a plain put at scale 1 pays little for a rect, and is sent every changed span as it is.
+long BandSlackAt(int scale) {
+  constexpr long kScreenPixels = 8192;
+  return scale == 1 ? 0 : kScreenPixels / (static_cast<long>(scale) * scale);
+}
+
 bool attachRefused = false;
 
 int OnAttachError(Display*, XErrorEvent*) {
@@ -69,7 +89,6 @@ class ServerScaledPicture final : public PresentPath {
  private:
   bool SharePixels(Visual* visual);
   void DropImage(char* memory);
-  void AwaitLastPut();
   void SetPageScale(int scale);
   void FillBlack(const PictureRect& rect);
   void PaintBars(bool withPicture);
@@ -82,20 +101,20 @@ class ServerScaledPicture final : public PresentPath {
   Pixmap pagePixmap_ = 0;
   Picture page_ = 0;  // the page's pixmap, scaled as it is drawn
   GC pageGc_ = nullptr;
+  bool sharedPixmap_ = false;  // the pixmap's pixels are `image_`'s
+  GC windowGc_ = nullptr;      // for puts onto the window at scale 1
   XShmSegmentInfo segment_{};
-  XImage* image_ = nullptr;    // the page's pixels in `segment_`, shared with the server
-  unsigned long lastPut_ = 0;  // the request that sent them last, until the server is past it
-  int width_ = 0;              // the window's size when the picture was fitted
+  XImage* image_ = nullptr;  // the page's pixels in `segment_`, shared with the server
+  int width_ = 0;            // the window's size when the picture was fitted
   int height_ = 0;
   PictureRect picture_;  // where the page lands on the window
   int scale_ = 0;
   ColourMap colourMap_;
-  // What changed between pages, at the page's own size. The bands are the spans that changed,
-  // row by row: the server draws nothing else, and every extra band costs it only a box in the
-  // clip.
+  // What changed between pages, at the page's own size, and the bands of rows it is sent in.
   ChangeFinder changes_;
   Bands bands_{0};
-  std::array<XRectangle, kPageHeight> clip_{};  // what changed, in window pixels
+  std::array<XRectangle, kPageHeight> pageClip_{};  // what changed, in page pixels
+  std::array<XRectangle, kPageHeight> clip_{};      // the same in window pixels
 };
 
 // Lets go of the image and of `memory` (its shared pixels, or null when it has none yet).
@@ -131,7 +150,10 @@ bool ServerScaledPicture::SharePixels(Visual* visual) {
     return false;
   }
   segment_.shmaddr = image_->data = static_cast<char*>(memory);
-  segment_.readOnly = True;
+  // A pixmap in the shared memory is the server's to write as well as to read.
+  sharedPixmap_ = XShmPixmapFormat(display_) == ZPixmap &&
+                  !ListedInEnvironment("QUILLMERE_X11_WITHOUT", "shared-pixmaps");
+  segment_.readOnly = sharedPixmap_ ? False : True;
   attachRefused = false;
   const XErrorHandler previous = XSetErrorHandler(OnAttachError);
   XShmAttach(display_, &segment_);
@@ -154,9 +176,13 @@ bool ServerScaledPicture::Open(Visual* visual, XRenderPictFormat* windowFormat,
   // Drawn in this machine's byte order; the server swaps them if its own differs.
   image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   onWindow_ = XRenderCreatePicture(display_, drawable_, windowFormat, 0, nullptr);
-  pagePixmap_ = XCreatePixmap(display_, drawable_, kPageWidth, kPageHeight, 24);
+  pagePixmap_ = sharedPixmap_ ? XShmCreatePixmap(display_, drawable_, segment_.shmaddr, &segment_,
+                                                 kPageWidth, kPageHeight, 24)
+                              : XCreatePixmap(display_, drawable_, kPageWidth, kPageHeight, 24);
   page_ = XRenderCreatePicture(display_, pagePixmap_, pageFormat, 0, nullptr);
   pageGc_ = XCreateGC(display_, pagePixmap_, 0, nullptr);
+  windowGc_ = XCreateGC(display_, drawable_, 0, nullptr);
+  XSetGraphicsExposures(display_, windowGc_, False);
   XRenderSetPictureFilter(display_, page_, FilterNearest, nullptr, 0);
   // Once another client destroys the window, the server frees this picture with it.
   Watched().picture = onWindow_;
@@ -176,18 +202,10 @@ ServerScaledPicture::~ServerScaledPicture() {
   XRenderFreePicture(display_, page_);
   XFreePixmap(display_, pagePixmap_);
   XFreeGC(display_, pageGc_);
+  XFreeGC(display_, windowGc_);
   XShmDetach(display_, &segment_);
   DropImage(segment_.shmaddr);
   XSync(display_, False);
-}
-
-// The shared pixels are about to be drawn on: the server must have read what was sent last.
-// Its answer to that request comes as an event, which Xlib has normally read long before.
-void ServerScaledPicture::AwaitLastPut() {
-  if (lastPut_ != 0 && LastKnownRequestProcessed(display_) < lastPut_) {
-    XSync(display_, False);
-  }
-  lastPut_ = 0;
 }
 
 // Tells the server to sample the page at this scale: screen pixel (x, y) of the picture shows
@@ -224,29 +242,44 @@ void ServerScaledPicture::PaintBars(bool withPicture) {
   }
 }
 
-// The changed spans `bands` (page pixels) go up to the server, which draws them, and only them,
-// onto the window.
+// The changed spans `bands` (page pixels) go up to the server, which draws them, and only
+// them, onto the window.
 void ServerScaledPicture::Send(std::span<const PictureRect> bands) {
   const PictureRect box = Bounds(bands);
-  lastPut_ = NextRequest(display_);
-  XShmPutImage(display_, pagePixmap_, pageGc_, image_, box.x, box.y, box.x, box.y,
-               static_cast<unsigned>(box.width), static_cast<unsigned>(box.height), True);
-  const int s = scale_;
+  const auto width = static_cast<unsigned>(box.width);
+  const auto height = static_cast<unsigned>(box.height);
   int count = 0;
   for (const PictureRect& band : bands) {
-    clip_[count++] = XRectangle{
-        static_cast<short>(picture_.x + band.x * s), static_cast<short>(picture_.y + band.y * s),
-        static_cast<unsigned short>(band.width * s), static_cast<unsigned short>(band.height * s)};
+    pageClip_[count++] = XRectangle{static_cast<short>(band.x), static_cast<short>(band.y),
+                                    static_cast<unsigned short>(band.width),
+                                    static_cast<unsigned short>(band.height)};
+  }
+  if (scale_ == 1) {
+    XSetClipRectangles(display_, windowGc_, picture_.x, picture_.y, pageClip_.data(), count,
+                       YXBanded);
+    XShmPutImage(display_, drawable_, windowGc_, image_, box.x, box.y, picture_.x + box.x,
+                 picture_.y + box.y, width, height, False);
+    return;
+  }
+  if (!sharedPixmap_) {
+    XSetClipRectangles(display_, pageGc_, 0, 0, pageClip_.data(), count, YXBanded);
+    XShmPutImage(display_, pagePixmap_, pageGc_, image_, box.x, box.y, box.x, box.y, width, height,
+                 False);
+  }
+  const int s = scale_;
+  for (int i = 0; i < count; ++i) {
+    const XRectangle& r = pageClip_[i];
+    clip_[i] = XRectangle{
+        static_cast<short>(picture_.x + r.x * s), static_cast<short>(picture_.y + r.y * s),
+        static_cast<unsigned short>(r.width * s), static_cast<unsigned short>(r.height * s)};
   }
   XRenderSetPictureClipRectangles(display_, onWindow_, 0, 0, clip_.data(), count);
   XRenderComposite(display_, PictOpSrc, page_, None, onWindow_, box.x * s, box.y * s, 0, 0,
-                   picture_.x + box.x * s, picture_.y + box.y * s,
-                   static_cast<unsigned>(box.width * s), static_cast<unsigned>(box.height * s));
+                   picture_.x + box.x * s, picture_.y + box.y * s, width * s, height * s);
 }
 
 bool ServerScaledPicture::Show(const std::uint8_t* page, const ScreenColours& colours, bool whole) {
-  static const SDL_PixelFormat* const xrgb = SDL_AllocFormat(SDL_PIXELFORMAT_XRGB8888);
-  whole = colourMap_.Update(colours, xrgb) || whole;
+  whole = colourMap_.UpdateToXrgb(colours) || whole;
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
@@ -258,6 +291,7 @@ bool ServerScaledPicture::Show(const std::uint8_t* page, const ScreenColours& co
     width_ = width;
     height_ = height;
     SetPageScale(scale_);
+    bands_ = Bands(BandSlackAt(scale_));
     whole = true;
   }
   if (whole) {
@@ -265,7 +299,6 @@ bool ServerScaledPicture::Show(const std::uint8_t* page, const ScreenColours& co
     changes_.Invalidate();
   }
   if (page != nullptr) {
-    AwaitLastPut();
     auto* pixels = reinterpret_cast<std::uint8_t*>(image_->data);
     const std::uint32_t* table = colourMap_.Table();
     bands_.Clear();
@@ -273,17 +306,19 @@ bool ServerScaledPicture::Show(const std::uint8_t* page, const ScreenColours& co
       const std::uint8_t* in = page + static_cast<std::ptrdiff_t>(span.row) * kPageWidth;
       auto* out = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(span.row) *
                                                                 image_->bytes_per_line);
-      for (int x = span.first; x <= span.last; ++x) {
+      for (int x = span.first, last = span.last; x <= last; ++x) {
         out[x] = table[in[x]];
       }
       bands_.Add(span.first, span.last + 1, span.row, span.row + 1);
     }
     if (!bands_.Rects().empty()) {
       Send(bands_.Rects());
+      // Done with the shared pixels before they are drawn on again.
+      XSync(display_, False);
+      return true;
     }
   }
-  // The server starts on it now, while this side sleeps until the next frame.
-  XFlush(display_);
+  // What else was asked goes when the program waits for the next frame (connection_wait.cpp).
   return true;
 }
 

@@ -116,10 +116,10 @@ class XServerHold {
 
 // Whether `window` lives on X11, so that WaitForX can wait on its connection.
 bool CanWaitForX(SDL_Window* window);
-// Sleeps until the monotonic clock reads `deadlineUs` or the X connection of `window` has
-// something to read, whichever comes first; returns at once if Xlib or SDL already holds events
-// not yet taken. Call it only after SDL's queue was emptied (SDL_PollEvent answered 0), and only
-// where CanWaitForX.
+// Sends what was asked of the X server, then sleeps until the monotonic clock reads
+// `deadlineUs` (`nowUs` now) or the X connection of `window` has something to read, whichever
+// comes first; returns at once if Xlib or SDL already holds events not yet taken. Only where
+// CanWaitForX.
 void WaitForX(SDL_Window* window, std::uint64_t deadlineUs, std::uint64_t nowUs);
 // How many times WaitForX has been called, each one a wake-up of the waiting program: for
 // QUILLMERE_STATS=1, whose count a test holds to a few a frame.
@@ -136,7 +136,9 @@ std::uint64_t WaitsForX();
 // at all: not X11, no RENDER extension, no memory shared with the server (MIT-SHM missing, or
 // the server on another machine), a window that is not 24 bits deep in 8-bit channels, or a
 // screen the page fits only shrunk or more than eight times over. Its Show answers false once
-// the window has changed to such a size.
+// the window has changed to such a size. The pixmap is the shared memory itself where the server
+// shares pixmaps; QUILLMERE_X11_WITHOUT=shared-pixmaps has it put the changes into a pixmap of
+// the server's own instead, as a server that shares none makes it do.
 std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window* window);
 
 }  // namespace standin::sdl
