@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "common/desktop_input.h"
 #include "common/shared_layer.h"
@@ -61,8 +62,9 @@ struct Screen {
 Screen screen;
 
 // Opens the first way of showing pages, from place `from` on, that can draw on the window at the
-// size it has now; none when none can (why, on stderr).
-void ChoosePath(int from) {
+// size it has now; none when none can (why, on stderr). Returns why a cheaper way was passed
+// over, where the desktop lacked what it needs; empty otherwise.
+std::string ChoosePath(int from) {
   screen.path.reset();
   ChosenPath chosen = OpenPresentPath(screen.window, from);
   screen.path = std::move(chosen.path);
@@ -71,6 +73,7 @@ void ChoosePath(int from) {
   // A renderer may make the X window anew, and it asks the root window for nothing of the
   // screen's size.
   WatchXScreenSize(screen.window);
+  return std::move(chosen.passedOver);
 }
 
 void Present() {
@@ -125,7 +128,7 @@ bool OpenScreen(HWND owner) {
   }
   // Chosen before an X window is shown: SDL's renderer may make the window anew, and what the
   // window asks of the window manager as it is mapped is asked of the one that stays.
-  ChoosePath(0);
+  const std::string passedOver = ChoosePath(0);
   if (screen.path == nullptr) {
     SDL_DestroyWindow(screen.window);
     screen.window = nullptr;
@@ -154,7 +157,7 @@ bool OpenScreen(HWND owner) {
   if (screen.stats) {
     // Said once: a cheaper way the desktop could not give, and why.
     std::fprintf(stderr, "standin: pages drawn %s%s%s\n", screen.path->Description(),
-                 chosen.passedOver.empty() ? "" : ": ", chosen.passedOver.c_str());
+                 passedOver.empty() ? "" : ": ", passedOver.c_str());
   }
   ApplyPointer();
   SDL_RaiseWindow(screen.window);
