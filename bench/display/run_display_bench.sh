@@ -58,12 +58,6 @@ for size in "${sizes[@]}" "$wayland_size"; do
 done
 
 source "$here/../../scripts/virtual_screen.sh"
-weston_pid=""
-end_bench() {
-  [[ -n "$weston_pid" ]] && kill "$weston_pid" 2>/dev/null || true
-  end_virtual_screen
-}
-trap end_bench EXIT
 
 hz=$(getconf CLK_TCK)
 # cpu_ms PID: the CPU time of every live thread of PID so far, in milliseconds: the scheduler's
@@ -81,34 +75,6 @@ share() { awk -v a="$1" -v b="$2" -v s="$3" -v e="$4" 'BEGIN { printf "%.2f", (b
 sum() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a + b }'; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# start_weston SIZE: weston on the virtual screen (started already), on a socket of its own;
-# sets weston_pid and WAYLAND_DISPLAY. Returns 1 if it has not started within 10 s.
-start_weston() {
-  local width=${1%x*} height=${1#*x}
-  export XDG_RUNTIME_DIR="$work/xdg"
-  rm -rf "$XDG_RUNTIME_DIR"
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
-  weston --backend=x11-backend.so --shell=kiosk-shell.so --width="$width" --height="$height" \
-    --use-pixman --socket=wayland-bench --idle-time=0 2>"$work/weston.log" &
-  weston_pid=$!
-  for _ in $(seq 200); do
-    [[ -S "$XDG_RUNTIME_DIR/wayland-bench" ]] && { export WAYLAND_DISPLAY=wayland-bench; return 0; }
-    sleep 0.05
-  done
-  echo "weston did not start:" >&2
-  cat "$work/weston.log" >&2
-  return 1
-}
-
-stop_weston() {
-  if [[ -n "$weston_pid" ]]; then
-    kill "$weston_pid" 2>/dev/null || true
-    wait "$weston_pid" 2>/dev/null || true
-    weston_pid=""
-  fi
-  unset WAYLAND_DISPLAY
-}
-
 # measure PROGRAM SIZE [wayland]: runs PROGRAM (quillmere or careful_port, the images beside it)
 # full-screen on a fresh Xvfb of SIZE, on weston nested in it with "wayland", and sets
 # program_share and server_share (% of one core over the measured stretch; the server is Xvfb,
@@ -119,7 +85,8 @@ measure() {
   local program=$1 size=$2 on=${3:-x11}
   start_virtual_screen "$size" || return 1
   if [[ $on == wayland ]]; then
-    start_weston "$size" || return 1
+    weston_on_screen kiosk "$size" || return 1
+    export WAYLAND_DISPLAY=wayland-quillmere
   fi
   local run="$work/run"
   rm -rf "$run"
@@ -161,8 +128,8 @@ measure() {
   status=0
   wait "$program_pid" || status=$?
   program_pid=""
-  stop_weston
   stop_virtual_screen
+  unset WAYLAND_DISPLAY
   program_share=$(share "$p0" "$p1" "$t0" "$t1")
   server_share=$(sum "$(share "$x0" "$x1" "$t0" "$t1")" "$(share "$w0" "$w1" "$t0" "$t1")")
   rate=$(sed -n 's/.* \([0-9.]*\) frames a second.*/\1/p' "$run/out")

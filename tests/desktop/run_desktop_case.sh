@@ -221,25 +221,10 @@ pixel_is() {
   shoot "$work/pixel.xwd" && [[ "$("$checker" --pixel "$1" "$2" "$work/pixel.xwd")" == "$3" ]]
 }
 
-# start_weston ARGS...: weston on its own socket "wayland-quillmere" in a fresh runtime folder of
-# its own (XDG_RUNTIME_DIR, exported), its standard error in $work/weston.stderr; sets
-# weston_pid.
-start_weston() {
-  export XDG_RUNTIME_DIR="$work/xdg"
-  rm -rf "$XDG_RUNTIME_DIR"
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
-  weston "$@" --socket=wayland-quillmere --idle-time=0 2>"$work/weston.stderr" &
-  weston_pid=$!
-  extra_pids+=("$weston_pid")
-  until_true "$patience" test -S "$XDG_RUNTIME_DIR/wayland-quillmere" ||
-    fail "weston made no socket within $patience s"
-}
-
-# weston_on_screen SHELL [ARG...]: weston's X11 backend on the virtual screen, as large as it,
-# with that shell (kiosk or desktop).
-weston_on_screen() {
-  start_weston --backend=x11-backend.so --shell="$1-shell.so" --width=1280 --height=1024 \
-    --use-pixman "${@:2}"
+# weston_at_screen_size SHELL [WESTON_ARG...]: weston nested in the virtual screen, as large as
+# it, with that shell (kiosk or desktop).
+weston_at_screen_size() {
+  weston_on_screen "$1" 1280x1024 "${@:2}" || fail "weston did not start"
 }
 
 # shows_colour RRGGBB COUNT: a shot of the screen has at least COUNT pixels of that colour.
@@ -435,7 +420,7 @@ case "$case_name" in
 
   wayland)
     start_virtual_screen || fail "no virtual screen"
-    weston_on_screen kiosk
+    weston_at_screen_size kiosk
     # With WAYLAND_DISPLAY alone (an empty DISPLAY: the program must not reach the X server
     # itself), with Wayland asked for by name while DISPLAY is there too, and named after an X
     # display that nobody serves, which must not hold it back.
@@ -456,7 +441,7 @@ case "$case_name" in
 
   weston-desktop)
     start_virtual_screen || fail "no virtual screen"
-    weston_on_screen desktop
+    weston_at_screen_size desktop
     # A window of one colour to switch to, wherever weston puts it.
     convert -size 320x240 xc:'#123456' "$work/other.png"
     WAYLAND_DISPLAY=wayland-quillmere weston-image "$work/other.png" 2>"$work/image.stderr" &
@@ -479,7 +464,7 @@ case "$case_name" in
   xwayland)
     for shell in kiosk desktop; do
       start_virtual_screen || fail "no virtual screen"
-      weston_on_screen "$shell" --xwayland
+      weston_at_screen_size "$shell" --xwayland
       until_true "$patience" grep -q "xserver listening on display" "$work/weston.stderr" ||
         fail "($shell) weston started no Xwayland within $patience s"
       xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.stderr")
@@ -493,15 +478,13 @@ case "$case_name" in
         fail "($shell) the pages did not go through the X server's scaling"
       end_with_esc
       grep -q "frames shown in" "$work/$shell.stderr" || fail "($shell) no frame count at the end"
-      kill "$weston_pid"
-      wait "$weston_pid" 2>/dev/null || true
       stop_virtual_screen
     done
     pass "through Xwayland: the X server's scaling, exact frames, Esc ends it with 0"
     ;;
 
   wayland-headless)
-    start_weston --backend=headless-backend.so
+    start_weston --backend=headless-backend.so || fail "weston did not start"
     status=0
     env -u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY=wayland-quillmere \
       timeout -k 5 "$patience" "$program" 2>"$work/main.stderr" </dev/null || status=$?
@@ -697,7 +680,7 @@ SETTINGS
         gone_pid=$xvfb_pid
         named="X display \"$DISPLAY\""
       else
-        weston_on_screen "${server#weston-}"
+        weston_at_screen_size "${server#weston-}"
         DISPLAY="" WAYLAND_DISPLAY=wayland-quillmere start_program "$server"
         gone_pid=$weston_pid
         named='Wayland display "wayland-quillmere"'

@@ -21,28 +21,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=quillmere_on_screen.sh
 source "$here/quillmere_on_screen.sh"
 
-width=${size%x*}
-height=${size#*x}
 picture_on_screen "$size"
 
-weston_pid=""
-end_weston() {
-  [[ -n "$weston_pid" ]] && kill "$weston_pid" 2>/dev/null || true
-  end_virtual_screen
-}
-trap end_weston EXIT
-
 start_virtual_screen "$size" || fail "no virtual screen of $size"
-export XDG_RUNTIME_DIR="$work/xdg"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-weston --backend=x11-backend.so --shell=kiosk-shell.so --width="$width" --height="$height" \
-  --use-pixman --socket=wayland-quillmere --idle-time=0 2>"$work/weston.stderr" &
-weston_pid=$!
-until_true "$patience" sh -c "[ -S '$XDG_RUNTIME_DIR/wayland-quillmere' ] || ! kill -0 $weston_pid"
-[[ -S "$XDG_RUNTIME_DIR/wayland-quillmere" ]] || {
-  cat "$work/weston.stderr" >&2
-  fail "weston did not start"
-}
+weston_on_screen kiosk "$size" || fail "weston did not start"
 
 # The program reaches weston alone: an empty DISPLAY keeps it off the X server itself, which
 # the shots and the keys go to.
