@@ -2,7 +2,6 @@
 
 #include <png.h>
 
-
 #include "tools/png_errors.h"
 
 namespace {
@@ -13,32 +12,6 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 }
 
 void FlushNothing(png_structp) {}
-
-// Everything between setjmp and the last libpng call lives here, with no object that has a
-// destructor, so a longjmp out of libpng skips nothing.
-bool EncodeOrJump(const IconPicture& icon, std::vector<std::uint8_t>* bytes,
-                  PngErrorContext& context) {
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  if (!NewPngWriter(context, png, info)) {
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, bytes, AppendBytes, FlushNothing);
-  const auto side = static_cast<png_uint_32>(icon.size);
-  png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < icon.size; ++y) {
-    png_write_row(png, icon.rgba.data() + static_cast<std::size_t>(y) * side * 4);
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
 
 void PutLittle16(std::vector<std::uint8_t>& out, unsigned value) {
   out.push_back(static_cast<std::uint8_t>(value & 0xFF));
@@ -55,7 +28,10 @@ void PutLittle32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 std::vector<std::uint8_t> EncodeIconPng(const IconPicture& icon, std::string& error) {
   std::vector<std::uint8_t> bytes;
   PngErrorContext context{};
-  if (icon.size <= 0 || !EncodeOrJump(icon, &bytes, context)) {
+  const auto side = static_cast<png_uint_32>(icon.size);
+  const PngPicture picture{
+      side, side, PNG_COLOR_TYPE_RGBA, nullptr, icon.rgba.data(), std::size_t{side} * 4};
+  if (icon.size <= 0 || !WritePng(picture, &bytes, AppendBytes, FlushNothing, context)) {
     error = std::string("PNG encoder: ") + (icon.size <= 0 ? "no picture" : context.message);
     bytes.clear();
   }
