@@ -42,7 +42,6 @@ struct Screen {
   Covering covering = Covering::kItself;
   bool leftFullScreen = false;        // it gave the full-screen state up when it lost the focus
   std::unique_ptr<PresentPath> path;  // how pages reach the window
-  int pathPlace = 0;                  // its place in the order the ways are tried in
   int pathWidth = 0;                  // the window's size when the way was chosen
   int pathHeight = 0;
   ScreenColours colours;
@@ -68,7 +67,6 @@ std::string ChoosePath(int from) {
   screen.path.reset();
   ChosenPath chosen = OpenPresentPath(screen.window, from);
   screen.path = std::move(chosen.path);
-  screen.pathPlace = chosen.place;
   SDL_GetWindowSize(screen.window, &screen.pathWidth, &screen.pathHeight);
   // A renderer may make the X window anew, and it asks the root window for nothing of the
   // screen's size.
@@ -80,13 +78,13 @@ void Present() {
   if (screen.window == nullptr || ScreenWindowGone()) {
     return;
   }
-  bool whole = screen.repaintAll;
+  const bool whole = screen.repaintAll;
   screen.repaintAll = false;
-  while (screen.path != nullptr && !screen.path->Show(screen.page, screen.colours, whole)) {
-    // The window changed size past what this way shows exactly: the next way that can draw on
-    // it takes over, with the whole window.
-    ChoosePath(screen.pathPlace + 1);
-    whole = true;
+  if (screen.path != nullptr && !screen.path->Show(screen.page, screen.colours, whole)) {
+    // The window changed size past what this way shows exactly. SDL has the size's event
+    // queued by now; FollowSize then chooses the way for the new size, between frames, and
+    // the whole window is drawn again.
+    screen.repaintAll = true;
   }
 }
 
