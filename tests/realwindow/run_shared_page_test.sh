@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The program never draws into the memory it shares with the X server before the server has read
 # what was sent from it last. Under Xvfb at 1280 x 1024, once the screen shows exact frames, the
-# server is stopped for 3 s: the shared page changes at most once in that time (the server had
-# read the page before) and the program then waits for the server. Once the server goes on, the
-# screen shows exact frames again, later ones, and Esc ends the program with exit code 0.
+# server is stopped for 3 s: the shared page is drawn once more at most, each row of it once
+# (the server had read the page before), the program then waiting for the server. Once the
+# server goes on, the screen shows exact frames again, later ones, and Esc ends the program with
+# exit code 0.
 #
 # Usage: run_shared_page_test.sh QUILLMERE IMAGE_DIR SCREENSHOT_CHECK SHARED_PICTURE_WATCH
 set -euo pipefail

@@ -7,13 +7,17 @@
 // Usage: realwindow_shared_picture_watch PROGRAM_PID SERVER_PID SECONDS
 //   Finds the shared memory segment PROGRAM_PID made for its page (640 x 480 pixels of 4 bytes),
 //   attaches it for reading, stops SERVER_PID (SIGSTOP) for SECONDS while it looks at the page
-//   every 2 ms, then lets the server go on (SIGCONT). Prints how many times the page changed.
-// Exit code 0 if it changed at most twice (once, seen half drawn); 1 if more, or if no such
-// segment is found; 2 for a usage error.
+//   every 2 ms, then lets the server go on (SIGCONT). Prints how many times the page changed
+//   and how many rows were drawn again after they had been drawn.
+// The one page more is drawn row by row, each row once, however often it is seen half drawn
+// (on a busy machine, or under the sanitizers, it may be seen in several states); a program
+// that does not wait draws the rows of page after page. A row seen changing, then still, then
+// changing again was drawn twice, but for a pause in the middle of drawing it: exit code 0 if
+// at most 4 rows were, 1 if more or if no such segment is found; 2 for a usage error.
+
 #include <signal.h>
 #include <sys/shm.h>
 #include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -27,7 +31,9 @@
 
 namespace {
 
-constexpr std::size_t kPageBytes = 640 * 480 * 4;
+constexpr std::size_t kPageRows = 480;
+constexpr std::size_t kRowBytes = 640 * 4;
+constexpr std::size_t kPageBytes = kPageRows * kRowBytes;
 
 // The id of the segment of kPageBytes that `creator` made, from /proc/sysvipc/shm; -1 if none.
 int PageSegment(pid_t creator) {
@@ -79,18 +85,32 @@ int main(int argc, char** argv) {
     std::cerr << "cannot stop the X server (" << server << "): " << std::strerror(errno) << "\n";
     return 1;
   }
+  // Each row: not drawn since the stop, being drawn (changed in the last look), or drawn.
+  enum class Row { kUntouched, kChanging, kDrawn };
+  std::vector<Row> rows(kPageRows, Row::kUntouched);
   int changes = 0;
+  int drawnAgain = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (std::memcmp(seen.data(), page, kPageBytes) != 0) {
-      ++changes;
-      std::memcpy(seen.data(), page, kPageBytes);
+    bool changed = false;
+    for (std::size_t y = 0; y < kPageRows; ++y) {
+      const std::size_t at = y * kRowBytes;
+      if (std::memcmp(seen.data() + at, page + at, kRowBytes) != 0) {
+        changed = true;
+        drawnAgain += rows[y] == Row::kDrawn ? 1 : 0;
+        rows[y] = Row::kChanging;
+        std::memcpy(seen.data() + at, page + at, kRowBytes);
+      } else if (rows[y] == Row::kChanging) {
+        rows[y] = Row::kDrawn;
+      }
     }
+    changes += changed ? 1 : 0;
   }
   kill(server, SIGCONT);
   shmdt(memory);
   std::cout << "the shared page changed " << changes << " times in " << seconds
-            << " s while the X server was stopped\n";
-  return changes <= 2 ? 0 : 1;
+            << " s while the X server was stopped; " << drawnAgain
+            << " rows were drawn again after they had been drawn\n";
+  return drawnAgain <= 4 ? 0 : 1;
 }
