@@ -82,7 +82,7 @@ case $check in
       grep -q "^NAME" "$work/page" || fail "man $command has no NAME section"
       echo "man $command: $(sed -n '/^NAME/{n;p;q}' "$work/page" | sed 's/^ *//')"
     done
-    as_user_in_root "$root" env MANWIDTH=80 man -P cat quillmere | grep -q "$installed" ||
+    as_user_in_root "$root" env MANWIDTH=80 man -P cat quillmere | grep "$installed" >/dev/null ||
       fail "man quillmere does not name $installed"
     ;;
 

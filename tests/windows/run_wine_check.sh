@@ -105,8 +105,10 @@ waits_for() {
     sleep 0.2
   done
 }
-# Exactly, case and all (xdotool's search ignores case).
-window_titled() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\": ("; }
+# Exactly, case and all (xdotool's search ignores case). The greps on xwininfo's tree read it
+# whole: with pipefail, a grep -q that stopped at the match would make xwininfo, still writing
+# the windows after it (a window manager's frames), end on SIGPIPE, and the match count as none.
+window_titled() { xwininfo -root -tree 2>/dev/null | grep -F "\"$1\": (" >/dev/null; }
 box_says() { grep -q "trace:msgbox:MSGBOX_OnInit L\"$1" "$work/stderr"; }
 
 # ends_with STATUS SECONDS: the program ends within SECONDS with exit code STATUS.
@@ -208,9 +210,11 @@ box_text() {
 }
 
 # The program's window covers the whole 640 x 480 screen.
-window_in_front() { xwininfo -root -tree 2>/dev/null | grep -qE '"Quillmere": \(.*\)  640x480\+0\+0'; }
+window_in_front() {
+  xwininfo -root -tree 2>/dev/null | grep -E '"Quillmere": \(.*\)  640x480\+0\+0' >/dev/null
+}
 window_minimised() {
-  xwininfo -root -tree 2>/dev/null | grep '"Quillmere": (' | grep -qvE '640x480\+0\+0'
+  xwininfo -root -tree 2>/dev/null | grep '"Quillmere": (' | grep -vE '640x480\+0\+0' >/dev/null
 }
 
 case $check in
