@@ -37,6 +37,21 @@ end_virtual_screen() {
 }
 trap end_virtual_screen EXIT
 
+# started PID WHAT LOG TEST_ARG...: true once `test TEST_ARG...` holds (the server has said it
+# serves, say); else, once PID has ended or 60 s have gone (a fraction of a second is usual; the
+# rest is for a very busy machine), WHAT and then LOG on standard error, and false.
+started() {
+  local pid=$1 what=$2 log=$3 deadline=$((SECONDS + 60))
+  shift 3
+  while ! test "$@" && ((SECONDS < deadline)) && kill -0 "$pid" 2>/dev/null; do
+    sleep 0.05
+  done
+  test "$@" && return 0
+  echo "$what:" >&2
+  cat "$log" >&2
+  return 1
+}
+
 start_virtual_screen() {
   local screen=${1:-1280x1024}
   # A size alone is 24 bits deep.
@@ -48,15 +63,7 @@ start_virtual_screen() {
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "${@:2}" 3>"$work/display" \
     2>"$work/xvfb.log" &
   xvfb_pid=$!
-  local deadline=$((SECONDS + 60))
-  while [[ ! -s "$work/display" ]] && ((SECONDS < deadline)) && kill -0 "$xvfb_pid" 2>/dev/null; do
-    sleep 0.05
-  done
-  if [[ ! -s "$work/display" ]]; then
-    echo "Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    return 1
-  fi
+  started "$xvfb_pid" "Xvfb did not start" "$work/xvfb.log" -s "$work/display" || return 1
   export DISPLAY=":$(head -n1 "$work/display")"
   unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 }
@@ -76,16 +83,8 @@ start_weston() {
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   weston "$@" --socket=wayland-quillmere --idle-time=0 2>"$work/weston.stderr" &
   weston_pid=$!
-  local deadline=$((SECONDS + 60))
-  while [[ ! -S "$XDG_RUNTIME_DIR/wayland-quillmere" ]] && ((SECONDS < deadline)) &&
-    kill -0 "$weston_pid" 2>/dev/null; do
-    sleep 0.05
-  done
-  if [[ ! -S "$XDG_RUNTIME_DIR/wayland-quillmere" ]]; then
-    echo "weston made no socket:" >&2
-    cat "$work/weston.stderr" >&2
-    return 1
-  fi
+  started "$weston_pid" "weston made no socket" "$work/weston.stderr" \
+    -S "$XDG_RUNTIME_DIR/wayland-quillmere"
 }
 
 weston_on_screen() {
