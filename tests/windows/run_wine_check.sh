@@ -252,7 +252,9 @@ case $check in
     ;;
   missing-image | cut-image)
     waits_for 30 box_says 'Cannot read BUMPMAP.PCX' || fail "no box naming BUMPMAP.PCX within 30 s"
-    box_seen_and_closed "$(box_text)"
+    # The folder it names is a fresh one with a random name, which OCR reads as it can; the
+    # words held to are the message's own.
+    box_seen_and_closed "$(box_text | sed 's/Looked in .*$/Looked in/')"
     echo "PASS: $(grep -o 'Cannot read BUMPMAP.PCX[^"]*' "$work/stderr") in a box, readable" \
       "on the screen; exit code 1 once it is closed"
     ;;
