@@ -6,9 +6,9 @@
 //
 // Usage: realwindow_shared_picture_watch PROGRAM_PID SERVER_PID SECONDS
 //   Finds the shared memory segment PROGRAM_PID made for its page (640 x 480 pixels of 4 bytes),
-//   attaches it for reading, stops SERVER_PID (SIGSTOP) for SECONDS while it looks at the page
-//   every 2 ms, then lets the server go on (SIGCONT). Prints how many times the page changed
-//   and how many rows were drawn again after they had been drawn.
+//   attaches it for reading, stops SERVER_PID (SIGSTOP) and, once it has stopped, for SECONDS
+//   looks at the page every 2 ms, then lets the server go on (SIGCONT). Prints how many times the
+//   page changed and how many rows were drawn again after they had been drawn.
 // The one page more is drawn row by row, each row once, however often it is seen half drawn
 // (on a busy machine, or under the sanitizers, it may be seen in several states); a program
 // that does not wait draws the rows of page after page. A row seen changing, then still, then
@@ -55,6 +55,25 @@ int PageSegment(pid_t creator) {
   return found;
 }
 
+// Whether `pid` has stopped (its state T in /proc), looked at until it has or 60 s have gone: a
+// signal takes effect when the process next runs, which on a busy machine may be a while.
+bool Stopped(pid_t pid) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  while (std::chrono::steady_clock::now() < end) {
+    std::ifstream stat(path);
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the command's name, which is in parentheses and may hold spaces.
+    const std::size_t close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T') {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,12 +98,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto* page = static_cast<const std::uint8_t*>(memory);
-  std::vector<std::uint8_t> seen(page, page + kPageBytes);
 
   if (kill(server, SIGSTOP) != 0) {
     std::cerr << "cannot stop the X server (" << server << "): " << std::strerror(errno) << "\n";
     return 1;
   }
+  if (!Stopped(server)) {
+    kill(server, SIGCONT);
+    std::cerr << "the X server (" << server << ") has not stopped\n";
+    return 1;
+  }
+  // The page as it is once the server can read no more: until then the program may have drawn
+  // pages the server went on to read.
+  std::vector<std::uint8_t> seen(page, page + kPageBytes);
   // Each row: not drawn since the stop, being drawn (changed in the last look), or drawn.
   enum class Row { kUntouched, kChanging, kDrawn };
   std::vector<Row> rows(kPageRows, Row::kUntouched);
