@@ -60,12 +60,12 @@ struct Screen {
 
 Screen screen;
 
-// Opens the first way of showing pages, from place `from` on, that can draw on the window at the
-// size it has now; none when none can (why, on stderr). Returns why a cheaper way was passed
-// over, where the desktop lacked what it needs; empty otherwise.
-std::string ChoosePath(int from) {
+// Opens the cheapest way of showing pages that can draw on the window at the size it has now;
+// none when none can (why, on stderr). Returns why a cheaper way was passed over, where the
+// desktop lacked what it needs; empty otherwise.
+std::string ChoosePath() {
   screen.path.reset();
-  ChosenPath chosen = OpenPresentPath(screen.window, from);
+  ChosenPath chosen = OpenPresentPath(screen.window);
   screen.path = std::move(chosen.path);
   SDL_GetWindowSize(screen.window, &screen.pathWidth, &screen.pathHeight);
   // A renderer may make the X window anew, and it asks the root window for nothing of the
@@ -126,7 +126,7 @@ bool OpenScreen(HWND owner) {
   }
   // Chosen before an X window is shown: SDL's renderer may make the window anew, and what the
   // window asks of the window manager as it is mapped is asked of the one that stays.
-  const std::string passedOver = ChoosePath(0);
+  const std::string passedOver = ChoosePath();
   if (screen.path == nullptr) {
     SDL_DestroyWindow(screen.window);
     screen.window = nullptr;
@@ -244,7 +244,7 @@ void FollowSize() {
   // The cheapest way that shows the page exactly at the new size, which may be one an earlier
   // size had to give up.
   if (width != screen.pathWidth || height != screen.pathHeight) {
-    ChoosePath(0);
+    ChoosePath();
   }
   RepaintScreen();
 }

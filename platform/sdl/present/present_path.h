@@ -46,20 +46,18 @@ class PresentPath {
 std::unique_ptr<PresentPath> OpenWindowPixels(SDL_Window* window);
 std::unique_ptr<PresentPath> OpenRendererTexture(SDL_Window* window);
 
-// A way opened, its place in the order the ways are tried in, and why a cheaper way before it
-// was not taken, where that way said (empty otherwise).
+// A way opened, and why a cheaper way before it was not taken, where that way said (empty
+// otherwise).
 struct ChosenPath {
   std::unique_ptr<PresentPath> path;
-  int place = 0;
   std::string passedOver;
 };
-// Opens the first way, from place `from` on, that can draw on `window`; a null path when none
-// can, and then why on stderr.
-ChosenPath OpenPresentPath(SDL_Window* window, int from = 0);
+// Opens the first way, cheapest first, that can draw on `window`; a null path when none can, and
+// then why on stderr.
+ChosenPath OpenPresentPath(SDL_Window* window);
 
 // Says on stderr that nothing can be drawn on the full-screen window and why (`why`), once
-// between one OpenPresentPath from place 0 and the next: a way that fails each frame is told
-// of once.
+// between one OpenPresentPath and the next: a way that fails each frame is told of once.
 void ReportCannotDraw(SDL_Window* window, const char* why);
 
 }  // namespace standin::sdl

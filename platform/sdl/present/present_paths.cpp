@@ -53,15 +53,13 @@ void SayCannotDraw(SDL_Window* window, const char* why) {
 
 }  // namespace
 
-ChosenPath OpenPresentPath(SDL_Window* window, int from) {
-  if (from == 0) {
-    cannotDrawTold = false;
-  }
+ChosenPath OpenPresentPath(SDL_Window* window) {
+  cannotDrawTold = false;
   std::string passedOver;
-  for (int place = from; place < static_cast<int>(std::size(kInOrder)); ++place) {
+  for (const PathOpener open : kInOrder) {
     std::string whyNot;
-    if (std::unique_ptr<PresentPath> path = kInOrder[place](window, whyNot)) {
-      return {std::move(path), place, std::move(passedOver)};
+    if (std::unique_ptr<PresentPath> path = open(window, whyNot)) {
+      return {std::move(path), std::move(passedOver)};
     }
     if (passedOver.empty()) {
       passedOver = std::move(whyNot);
