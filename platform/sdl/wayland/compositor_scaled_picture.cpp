@@ -365,7 +365,6 @@ PageBuffer* CompositorScaledPicture::FreeBuffer() {
 
 // Brings `target` up to `page` (black while there is none) in the rows it lacks.
 void CompositorScaledPicture::Write(PageBuffer& target, const std::uint8_t* page) {
-  const std::uint32_t* table = colourMap_.Table();
   for (int r = 0; r < kPageHeight; ++r) {
     RowSpan& span = target.missing[r];
     if (span.empty()) {
@@ -375,10 +374,8 @@ void CompositorScaledPicture::Write(PageBuffer& target, const std::uint8_t* page
     if (black_) {
       std::fill(out + span.first, out + span.last + 1, 0u);
     } else {
-      const std::uint8_t* in = page + static_cast<std::ptrdiff_t>(r) * kPageWidth;
-      for (int x = span.first; x <= span.last; ++x) {
-        out[x] = table[in[x]];
-      }
+      colourMap_.Expand(page + static_cast<std::ptrdiff_t>(r) * kPageWidth, span.first, span.last,
+                        out);
     }
     span = RowSpan{};
   }

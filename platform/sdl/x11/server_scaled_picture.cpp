@@ -300,15 +300,12 @@ bool ServerScaledPicture::Show(const std::uint8_t* page, const ScreenColours& co
   }
   if (page != nullptr) {
     auto* pixels = reinterpret_cast<std::uint8_t*>(image_->data);
-    const std::uint32_t* table = colourMap_.Table();
     bands_.Clear();
     for (const ChangedSpan& span : changes_.Find(page)) {
       const std::uint8_t* in = page + static_cast<std::ptrdiff_t>(span.row) * kPageWidth;
       auto* out = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(span.row) *
                                                                 image_->bytes_per_line);
-      for (int x = span.first, last = span.last; x <= last; ++x) {
-        out[x] = table[in[x]];
-      }
+      colourMap_.Expand(in, span.first, span.last, out);
       bands_.Add(span.first, span.last + 1, span.row, span.row + 1);
     }
     if (!bands_.Rects().empty()) {
