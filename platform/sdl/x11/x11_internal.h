@@ -32,15 +32,6 @@ struct WatchedWindow {
 };
 WatchedWindow& Watched();
 
-// Takes the events that tell the picture (server_scaled_picture.cpp) the server has read its
-// shared pixels off the front of Xlib's queue, reading nothing more: nothing else wants them,
-// and SDL would hand each on as an event of its own.
-void DropPictureCompletions(Display* display);
-// Queues, unsent, the picture's request for the server's word that it has read the pixels put
-// last (server_scaled_picture.cpp); nothing if there is no such put. Called by the wait once it
-// has sent everything, so that the request leaves with the next look at SDL's events, as the
-// next frame begins.
-void QueuePictureProof();
 // The watched window has gone: nothing may be drawn on it, and its errors are expected.
 void MarkWatchedWindowGone();
 
