@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tools/command_line.h"
+
 namespace {
 
 // Counts are plain decimal digits; anything else, or a value out of 1..most, is refused.
@@ -52,14 +54,10 @@ CaptureOptionsResult Refuse(std::string message) {
 CaptureOptionsResult ParseCaptureOptions(int argc, const char* const* argv) {
   CaptureOptionsResult result;
   CaptureOptions& options = result.options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      options.showHelp = true;
-      return result;
-    }
-    if (arg == "--version") {
-      options.showVersion = true;
+  ArgumentReader arguments(argc, argv);
+  std::string_view arg;
+  while (arguments.Next(arg)) {
+    if (AsksForHelpOrVersion(arg, options.showHelp, options.showVersion)) {
       return result;
     }
     if (arg == "--half") {
@@ -71,10 +69,10 @@ CaptureOptionsResult ParseCaptureOptions(int argc, const char* const* argv) {
     if (!takesValue) {
       return Refuse("unknown option '" + std::string(arg) + "'");
     }
-    if (i + 1 >= argc) {
-      return Refuse("option '" + std::string(arg) + "' needs a value");
+    std::string_view value;
+    if (!arguments.TakeValue(value)) {
+      return Refuse(NeedsValue(arg));
     }
-    const std::string_view value = argv[++i];
     if (arg == "-n") {
       if (!ParseCount(value, kMaxFrameCount, options.frameCount)) {
         return Refuse("bad frame count '" + std::string(value) +

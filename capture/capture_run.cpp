@@ -112,19 +112,11 @@ int RunCapture(const CaptureOptions& options, EffectState& state, std::FILE* dia
 
 int CaptureMain(int argc, const char* const* argv) {
   const CaptureOptionsResult parsed = ParseCaptureOptions(argc, argv);
-  if (!parsed.ok()) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName,
-                 parsed.error.c_str(), kProgramName);
-    return kExitUsageError;
-  }
   const CaptureOptions& options = parsed.options;
-  if (options.showHelp) {
-    std::fputs(CaptureUsageText(), stdout);
-    return kExitDone;
-  }
-  if (options.showVersion) {
-    std::printf("%s\n", CaptureVersionText().c_str());
-    return kExitDone;
+  if (const auto answered =
+          AnswerBeforeRunning(kProgramName, parsed.error, options.showHelp, options.showVersion,
+                              CaptureUsageText(), CaptureVersionText())) {
+    return *answered;
   }
   if (options.rawPath == "-" && isatty(STDOUT_FILENO)) {
     std::fprintf(stderr,

@@ -5,10 +5,11 @@
 
 #include "capture/capture_options.h"
 #include "effect/effect_state.h"
+#include "tools/command_line.h"
 
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitFailed = 1;      // images unreadable, or an output not written
-inline constexpr int kExitUsageError = 2;  // the command line is wrong
+inline constexpr int kExitDone = kToolDone;
+inline constexpr int kExitFailed = 1;  // images unreadable, or an output not written
+inline constexpr int kExitUsageError = kCommandLineWrong;  // the command line is wrong
 
 // Starts `state` from the images in options.folder, steps it options.frameCount times and writes
 // frames 1..N (or every K-th of them) to the outputs asked for. Messages go to `diagnostics`.

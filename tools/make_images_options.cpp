@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tools/command_line.h"
+
 namespace {
 
 MakeImagesOptionsResult Refuse(std::string message) {
@@ -17,14 +19,10 @@ MakeImagesOptionsResult ParseMakeImagesOptions(int argc, const char* const* argv
   MakeImagesOptionsResult result;
   MakeImagesOptions& options = result.options;
   bool folderGiven = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      options.showHelp = true;
-      return result;
-    }
-    if (arg == "--version") {
-      options.showVersion = true;
+  ArgumentReader arguments(argc, argv);
+  std::string_view arg;
+  while (arguments.Next(arg)) {
+    if (AsksForHelpOrVersion(arg, options.showHelp, options.showVersion)) {
       return result;
     }
     if (arg == "--fit") {
@@ -45,10 +43,10 @@ MakeImagesOptionsResult ParseMakeImagesOptions(int argc, const char* const* argv
       folderGiven = true;
       continue;
     }
-    if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-      return Refuse("option '" + std::string(arg) + "' needs a value");
+    std::string_view value;
+    if (!arguments.TakeValue(value) || value.empty()) {
+      return Refuse(NeedsValue(arg));
     }
-    const std::string value = argv[++i];
     std::string* target = arg == "-o"         ? &options.folder
                           : arg == "--relief" ? &options.reliefPicture
                           : arg == "--light"  ? &options.lightPicture

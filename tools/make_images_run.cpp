@@ -144,19 +144,11 @@ int RunMakeImages(const MakeImagesOptions& options, std::FILE* report, std::FILE
 
 int MakeImagesMain(int argc, const char* const* argv) {
   const MakeImagesOptionsResult parsed = ParseMakeImagesOptions(argc, argv);
-  if (!parsed.ok()) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName,
-                 parsed.error.c_str(), kProgramName);
-    return kMakeImagesUsageError;
-  }
   const MakeImagesOptions& options = parsed.options;
-  if (options.showHelp) {
-    std::fputs(MakeImagesUsageText(), stdout);
-    return kMakeImagesDone;
-  }
-  if (options.showVersion) {
-    std::printf("%s\n", MakeImagesVersionText().c_str());
-    return kMakeImagesDone;
+  if (const auto answered =
+          AnswerBeforeRunning(kProgramName, parsed.error, options.showHelp, options.showVersion,
+                              MakeImagesUsageText(), MakeImagesVersionText())) {
+    return *answered;
   }
   InstallOutputCleanupOnSignals();
   return RunMakeImages(options, stdout, stderr);

@@ -3,12 +3,13 @@
 
 #include <cstdio>
 
+#include "tools/command_line.h"
 #include "tools/make_images_options.h"
 
-inline constexpr int kMakeImagesDone = 0;
-inline constexpr int kMakeImagesFailed = 1;      // a picture unreadable, a file not written,
-                                                 // or (--check) a file that is wrong
-inline constexpr int kMakeImagesUsageError = 2;  // the command line is wrong
+inline constexpr int kMakeImagesDone = kToolDone;
+inline constexpr int kMakeImagesFailed = 1;  // a picture unreadable, a file not written,
+                                             // or (--check) a file that is wrong
+inline constexpr int kMakeImagesUsageError = kCommandLineWrong;  // the command line is wrong
 
 // Does what `options` ask. What was written, and --check's verdicts, go to `report`; errors
 // to `diagnostics`. Every picture is read and sized before any file is written, and a file
