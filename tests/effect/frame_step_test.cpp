@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "case_names.h"
 #include "effect/effect_state.h"
@@ -98,40 +99,48 @@ INSTANTIATE_TEST_SUITE_P(PathLimitsAndBeyond, ComposeLightFieldAt,
                            return PlaceName(info.param.spriteX, info.param.spriteY);
                          });
 
+// One pixel of the field after a paste: the light image's pixel that lands there, or nothing.
+struct FieldProbe {
+  int fieldY, fieldX;
+  int spriteRow, spriteColumn;  // -1, -1: nothing lands, the pixel is 0
+};
+
+struct EdgeCase {
+  const char* edge;
+  int spriteX, spriteY;
+  std::vector<FieldProbe> probes;
+};
+
 TEST(ComposeLightField, ClipsAtTheTurningPoints) {
+  const EdgeCase edges[] = {
+      // Only columns 201..399 land, at 1..199.
+      {"left", -200, 100, {{150, 1, 50, 201}, {150, 199, 50, 399}, {150, 200, -1, -1}}},
+      // Only columns 0..198 land, at 441..639, and nothing spills into the next row.
+      {"right",
+       441,
+       100,
+       {{150, 440, -1, -1}, {150, 441, 50, 0}, {150, 639, 50, 198}, {151, 0, -1, -1}}},
+      // Rows 152..299 land at 2..149.
+      {"top", 100, -150, {{2, 100, 152, 0}, {149, 100, 299, 0}, {150, 100, -1, -1}}},
+      // Rows 0..148 land at 331..479.
+      {"bottom", 100, 331, {{330, 100, -1, -1}, {331, 100, 0, 0}, {479, 100, 148, 0}}},
+  };
   auto state = MakeState();
   FillRandom(state->LightSprite, 9, 1, 255);
-  const auto sprite = [&](int r, int i) { return state->LightSprite[r * kSpriteWidth + i]; };
-  const auto field = [&](int y, int x) { return state->LightField[y * kScreenWidth + x]; };
-
-  // Left: only columns 201..399 land, at 1..199.
-  state->spriteX = -200;
-  state->spriteY = 100;
-  ComposeLightField(*state);
-  EXPECT_EQ(field(150, 1), sprite(50, 201));
-  EXPECT_EQ(field(150, 199), sprite(50, 399));
-  EXPECT_EQ(field(150, 200), 0);
-
-  // Right: only columns 0..198 land, at 441..639, and nothing spills into the next row.
-  state->spriteX = 441;
-  ComposeLightField(*state);
-  EXPECT_EQ(field(150, 440), 0);
-  EXPECT_EQ(field(150, 441), sprite(50, 0));
-  EXPECT_EQ(field(150, 639), sprite(50, 198));
-  EXPECT_EQ(field(151, 0), 0);
-
-  // Top: rows 152..299 land at 2..149; bottom: rows 0..148 land at 331..479.
-  state->spriteX = 100;
-  state->spriteY = -150;
-  ComposeLightField(*state);
-  EXPECT_EQ(field(2, 100), sprite(152, 0));
-  EXPECT_EQ(field(149, 100), sprite(299, 0));
-  EXPECT_EQ(field(150, 100), 0);
-  state->spriteY = 331;
-  ComposeLightField(*state);
-  EXPECT_EQ(field(330, 100), 0);
-  EXPECT_EQ(field(331, 100), sprite(0, 0));
-  EXPECT_EQ(field(479, 100), sprite(148, 0));
+  for (const EdgeCase& edge : edges) {
+    SCOPED_TRACE(edge.edge);
+    state->spriteX = edge.spriteX;
+    state->spriteY = edge.spriteY;
+    ComposeLightField(*state);
+    for (const FieldProbe& probe : edge.probes) {
+      const int expected =
+          probe.spriteRow < 0
+              ? 0
+              : state->LightSprite[probe.spriteRow * kSpriteWidth + probe.spriteColumn];
+      EXPECT_EQ(state->LightField[probe.fieldY * kScreenWidth + probe.fieldX], expected)
+          << "field row " << probe.fieldY << ", column " << probe.fieldX;
+    }
+  }
 }
 
 TEST(StepEffect, FirstFrameShowsTheLightOneRowDownOneColumnLeft) {
