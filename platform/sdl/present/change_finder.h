@@ -40,10 +40,8 @@ class ChangeFinder {
 };
 
 // A band may hold up to this many screen pixels that were not drawn: a row joins the band above
-// it rather than being sent as a rect of its own while that holds. The display server pays for
-// each rect as well as for each pixel where each rect is a request of its own; no slack (a rect
-// for nearly every changed row) and eight times this (a few rects a frame) both measured no
-// cheaper there.
+// it rather than being sent as a rect of its own while that holds, since the display server pays
+// for each rect as well as for each pixel where each rect is a request of its own.
 inline constexpr long kBandSlackPixels = 4096;
 
 // Rects drawn row by row, top to bottom, gathered into bands: a rect joins the band that ends

@@ -1,9 +1,10 @@
 // A way of showing pages on the screen window, each in a file of its own behind this interface:
 // the X server scaling the page itself (x11/server_scaled_picture.cpp), the compositor scaling
 // it (wayland/compositor_scaled_picture.cpp), the window's own pixels (window_pixels.cpp) and
-// SDL's renderer (renderer_texture.cpp). The screen opens the first that can draw on its window
-// when it opens, and keeps it; the next in order is tried when one cannot open, or can no longer
-// draw on the window.
+// SDL's renderer (renderer_texture.cpp). The screen opens the first in that order that can draw
+// on its window when it opens, and chooses again, from the first, whenever the window's size
+// changes (a way that cannot show the new size exactly says so from Show); a way that cannot
+// open gives way to the next.
 #pragma once
 
 #include <ddraw.h>
