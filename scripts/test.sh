@@ -60,7 +60,7 @@ build() {
 }
 
 # A short run shows that the benchmark builds and runs; its figures are noise and judge nothing
-# (README, Performance, has the real ones).
+# (docs/performance.md has the real ones).
 short_benchmark() {
   build/ci/bin/effect_bench --short | sed -n '/^build: /,$p'
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes the README's still of a user's own relief, with the tools as a user would use them: a
-# logo drawn in ImageMagick at twice the size, in colour, made the relief with --fit, then
-# one frame of the effect on it captured to docs/own-picture.png.
+# Makes docs/own-pictures.md's still of a user's own relief, with the tools as a user would use
+# them: a logo drawn in ImageMagick at twice the size, in colour, made the relief with --fit,
+# then one frame of the effect on it captured to docs/own-picture.png.
 # Usage: tools/make_own_picture_still.sh [BUILD_BIN]   (default: build/default/bin)
 set -euo pipefail
 cd "$(dirname "$0")/.."
