@@ -1,25 +1,46 @@
 #!/usr/bin/env bash
-# Makes the Debian package, build/package/quillmere_<version>_<architecture>.deb: installs what
-# the build needs if it is missing, builds the programs for /usr in build/package (the package
-# preset) and packs them with CPack. Arguments go to CMake's configure, e.g. -DQUILLMERE_WERROR=ON.
-# Install the package with: sudo apt-get install ./build/package/quillmere_1.0.0_amd64.deb
+# Makes the Debian package, build/package/quillmere_<version>_<architecture>.deb, and its debug
+# symbols, quillmere-dbgsym_<version>_<architecture>.deb: installs what the build needs if it is
+# missing, copies the sources into build/package/source and builds the binary packages there
+# with dpkg-buildpackage (debian/rules: dh and CMake, the programs alone, Debian's build flags).
+# Arguments go to CMake's configure, e.g. -DQUILLMERE_WERROR=ON.
+#
+# The same sources make the same bytes, wherever they are and whenever they are built: the time
+# stamps are those of the changelog's last entry (dpkg-buildpackage's SOURCE_DATE_EPOCH), and
+# the folder built in is mapped away (-ffile-prefix-map). It says what it does, a line a step;
+# the build's own output is kept in build/package/build.log, shown if the build fails.
+# Install the package with: sudo apt-get install ./build/package/quillmere_1.0.0-1_amd64.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-source scripts/cmake_notes.sh
 scripts/install-packages.sh "${PROGRAM_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 
-configure_preset package "$@"
-cmake --build --preset package -j "$(nproc)"
-# CPack says where it put the package; that line alone is shown, unless it fails.
-if ! output=$(cd build/package && cpack -G DEB 2>&1); then
-  printf '%s\n' "$output" >&2
+out=build/package
+version=$(dpkg-parsechangelog -S Version)
+architecture=$(dpkg --print-architecture)
+deb=$out/quillmere_${version}_${architecture}.deb
+mkdir -p "$out"
+rm -rf "$out/source"
+rm -f "$out"/quillmere*_"$version"_* "$out/build.log"
+
+echo "Copying the sources to $out/source"
+mkdir "$out/source"
+# Everything but what builds leave behind: build folders, and dpkg-buildpackage's own.
+tar -c --exclude=./.git --exclude=./build --exclude='./obj-*' --exclude=./debian/quillmere \
+  --exclude=./debian/quillmere-dbgsym --exclude=./debian/.debhelper --exclude=./debian/tmp \
+  --exclude=./debian/files --exclude='./debian/*.substvars' \
+  --exclude=./debian/debhelper-build-stamp -f - . | tar -x -C "$out/source"
+
+echo "Building quillmere $version with dpkg-buildpackage (its output in $out/build.log)"
+if ! (cd "$out/source" && QUILLMERE_CMAKE_ARGS="$*" \
+  dpkg-buildpackage -us -uc -b -j"$(nproc)") >"$out/build.log" 2>&1; then
+  tail -n 40 "$out/build.log" >&2
+  echo "dpkg-buildpackage failed; all it said is in $out/build.log" >&2
   exit 1
 fi
-deb=$(sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' <<<"$output")
 [[ -f "$deb" ]] || {
-  printf '%s\n' "$output" >&2
-  echo "cpack named no package" >&2
+  echo "dpkg-buildpackage made no $deb" >&2
   exit 1
 }
-echo "Made ${deb#"$PWD/"}"
+rm -rf "$out/source"
+echo "Made $deb"

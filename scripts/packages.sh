@@ -4,9 +4,9 @@ PROGRAM_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxext-dev l
   libwayland-dev libwayland-bin wayland-protocols libgif-dev libpng-dev)
 # To build them with their tests and benchmarks:
 BUILD_PACKAGES=("${PROGRAM_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev)
-# To make the Debian package (scripts/package.sh): CPack finds the programs with file and works
-# out the libraries they need with dpkg-shlibdeps.
-PACKAGE_PACKAGES=(dpkg-dev file)
+# To make the Debian package (scripts/package.sh): dpkg-buildpackage and debhelper, which work
+# out the libraries the programs need and split off their debug symbols.
+PACKAGE_PACKAGES=(build-essential dpkg-dev debhelper)
 # To run every test: a virtual screen and its tools, another PCX reader, and the fuzzer's compiler.
 TEST_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick clang libclang-rt-14-dev)
 # The desktop tests: window managers (a stacking one, one with a taskbar, a tiling one),
@@ -27,6 +27,6 @@ WINDOWS_PACKAGES=(g++ cmake make pkg-config libpng-dev g++-mingw-w64-x86-64-win3
 # To run it here under Wine (64-bit only, no i386) and read its message boxes back off the
 # screen (tesseract-ocr).
 TEST_PACKAGES+=("${WINDOWS_PACKAGES[@]}" wine wine64 util-linux tesseract-ocr)
-# The package's tests: it is made, linted, its menu entry checked, and installed into a fresh
-# Debian root made with debootstrap.
-TEST_PACKAGES+=("${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils man-db debootstrap)
+# The package's tests: it is made, linted, its menu entry and software centre description
+# checked, and installed into a fresh Debian root made with debootstrap.
+TEST_PACKAGES+=("${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream man-db debootstrap)

@@ -24,6 +24,9 @@ namespace {
 
 enum class VideoState { NotTried, Ready, Refused };
 
+// The program's id, which its desktop entry is named for; the build gives it.
+constexpr const char* kAppId = QUILLMERE_APP_ID;
+
 VideoState state = VideoState::NotTried;
 std::string problem;
 
@@ -229,7 +232,9 @@ bool StartVideo() {
   const char* className = NewestClassName();
   if (className[0] != '\0' && std::getenv("SDL_VIDEO_X11_WMCLASS") == nullptr) {
     setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", className, 0);
+    // A Wayland compositor finds the program's menu entry, and its icon, by the app id: the
+    // entry's name, the program's id.
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
   }
   // A full-screen window needs no decorations, and libdecor, which SDL would draw them with
   // where the compositor does not, says on every start that it found no plugins.

@@ -14,9 +14,9 @@ namespace standin::sdl {
 // again for a moment, while the others named are tried too, and the first that opens is taken;
 // one that cannot open however long it is waited for (a name that is no display's, a screen the
 // server lacks, a compositor that lacks a seat) is not tried again. The answer is kept: later
-// calls return it at once. SDL takes the name the desktop knows the program's windows by (X11's
-// class hint, Wayland's app id) as its video starts: the window class registered last, unless
-// SDL_VIDEO_X11_WMCLASS is set.
+// calls return it at once. SDL takes the names the desktop knows the program's windows by as its
+// video starts, unless SDL_VIDEO_X11_WMCLASS is set: X11's class hint is the window class
+// registered last, and Wayland's app id the program's id, which its desktop entry is named for.
 bool StartVideo();
 
 // Why StartVideo() said no, in one line naming the display ("cannot open the X display

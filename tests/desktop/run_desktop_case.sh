@@ -410,8 +410,9 @@ case "$case_name" in
     program_pid=$!
     wait_for_frames || fail "no exact frames over sway's whole output: $(cat "$work/verdict")"
     # Headless, sway has no keyboard, and SDL's Wayland keyboard crashes on the keys of a virtual
-    # one (wtype's) once another has come and gone: sway closes the window instead.
-    "${session[@]}" SWAYSOCK="$(ls "$home"/run/sway-ipc.*)" swaymsg -q '[app_id="^Quillmere$"] kill'
+    # one (wtype's) once another has come and gone: sway closes the window instead. The window
+    # is found by its app id, the name of the program's menu entry.
+    "${session[@]}" SWAYSOCK="$(ls "$home"/run/sway-ipc.*)" swaymsg -q '[app_id="^org\.quillmere\.quillmere$"] kill'
     wait_exit "$program_pid"
     [[ "$status" == 0 ]] || fail "after sway closed the window: $(ended_with), not exit code 0"
     program_pid=""

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # What the package holds and says of itself: exactly the three programs, the two images, the
-# menu entry, the icon in each theme size, the three manual pages and the package's own papers;
-# its dependencies are the run-time libraries the programs link, no build package among them;
-# the menu entry passes desktop-file-validate, every manual page renders without a warning, and
-# lintian finds no error (its warnings and notes are shown).
-# Usage: check_package.sh DEB
+# menu entry and the software centres' description of it (both named for the program's id),
+# the icon in each theme size, the three manual pages and the package's own papers, with the
+# copyright in Debian's machine-readable form; its dependencies are the run-time libraries the
+# programs link, no build package among them; the debug symbols package beside it holds the
+# three programs' debug information; the menu entry passes desktop-file-validate, the
+# description appstreamcli validate, every manual page renders without a warning, and lintian
+# --pedantic finds no error or warning in either package (its other tags are shown).
+# Usage: check_package.sh DEB APP_ID
 set -euo pipefail
 deb=$1
+id=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=fresh_root.sh
 source "$here/fresh_root.sh"
@@ -19,9 +23,11 @@ awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $1, $6 }' "$work/listing" | LC_ALL
     echo "-rwxr-xr-x usr/bin/$program"
     echo "-rw-r--r-- usr/share/man/man1/$program.1.gz"
   done
-  echo "-rw-r--r-- usr/share/applications/quillmere.desktop"
-  echo "-rw-r--r-- usr/share/doc/quillmere/changelog.gz"
+  echo "-rw-r--r-- usr/share/applications/$id.desktop"
+  echo "-rw-r--r-- usr/share/metainfo/$id.metainfo.xml"
+  echo "-rw-r--r-- usr/share/doc/quillmere/changelog.Debian.gz"
   echo "-rw-r--r-- usr/share/doc/quillmere/copyright"
+  echo "-rw-r--r-- usr/share/lintian/overrides/quillmere"
   for size in 16 22 24 32 48 64 128 256; do
     echo "-rw-r--r-- usr/share/icons/hicolor/${size}x${size}/apps/quillmere.png"
   done
@@ -53,11 +59,30 @@ if grep -E -- '-dev$' <<<"$names"; then
   fail "Depends names a build package"
 fi
 
-desktop-file-validate "$work/tree/usr/share/applications/quillmere.desktop" ||
-  fail "desktop-file-validate finds fault with the menu entry"
-grep -qx 'Exec=quillmere' "$work/tree/usr/share/applications/quillmere.desktop" ||
-  fail "the menu entry does not start quillmere"
+grep -qx 'License: Expat' "$work/tree/usr/share/doc/quillmere/copyright" &&
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$work/tree/usr/share/doc/quillmere/copyright" ||
+  fail "the copyright is not in Debian's machine-readable form, under the Expat licence"
+
+# The debug symbols: one file of debug information a program, found by its build-ID.
+dbgsym=${deb%/*}/quillmere-dbgsym_${deb#*/quillmere_}
+[[ -f "$dbgsym" ]] || fail "no debug symbols package beside the package (${dbgsym##*/})"
+debug_files=$(dpkg-deb -c "$dbgsym" | grep -c '/usr/lib/debug/.build-id/.*\.debug$' || true)
+((debug_files == 3)) || fail "${dbgsym##*/} holds $debug_files programs' debug information, not 3"
+echo "${dbgsym##*/} holds the three programs' debug information"
+
+entry=$work/tree/usr/share/applications/$id.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate finds fault with the menu entry"
+grep -qx 'Exec=quillmere' "$entry" || fail "the menu entry does not start quillmere"
+# The X11 window's class, by which a desktop matches the window to its entry.
+grep -qx 'StartupWMClass=Quillmere' "$entry" || fail "the menu entry does not name the window's class"
 echo "the menu entry passes desktop-file-validate"
+
+metainfo=$work/tree/usr/share/metainfo/$id.metainfo.xml
+appstreamcli validate --no-net --explain "$metainfo" || fail "appstreamcli finds fault with the description"
+grep -qF "<id>$id</id>" "$metainfo" && grep -qF ">$id.desktop</launchable>" "$metainfo" ||
+  fail "the description does not name itself $id and its menu entry $id.desktop"
+echo "the software centres' description passes appstreamcli validate and names the menu entry"
 
 for page in "$work"/tree/usr/share/man/man1/*.1.gz; do
   MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" >"$work/page" 2>"$work/warnings" ||
@@ -70,12 +95,13 @@ for page in "$work"/tree/usr/share/man/man1/*.1.gz; do
 done
 echo "the three manual pages render without a warning"
 
-# lintian's exit code is 1 when it finds errors, 2 when it could not check at all.
+# Both packages and the build's record, as a maintainer lints an upload. lintian's exit code is
+# 1 when it finds errors, 2 when it could not check at all.
 code=0
-lintian --pedantic --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || code=$?
+lintian --pedantic --tag-display-limit 0 "${deb%.deb}.changes" >"$work/lintian" 2>&1 || code=$?
 grep -v '^running with root privileges' "$work/lintian" || true
-((code != 2)) || fail "lintian could not check the package"
-if grep -q '^E: ' "$work/lintian"; then
-  fail "lintian finds errors"
+((code != 2)) || fail "lintian could not check the packages"
+if grep -q '^[EW]: ' "$work/lintian"; then
+  fail "lintian finds errors or warnings"
 fi
-echo "PASS: lintian finds no error"
+echo "PASS: lintian --pedantic finds no error or warning"

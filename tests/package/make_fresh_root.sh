@@ -32,12 +32,14 @@ if [[ ! -s "$kept" ]]; then
     fail "debootstrap could not make the root"
   fi
   as_root cp /etc/resolv.conf "$new/etc/resolv.conf"
+  echo "Updating the new root's package lists, and keeping it"
   in_root "$new" apt-get -q update >/dev/null || fail "apt-get update failed in the new root"
   as_root tar -C "$new" -cf - . >"$kept.part"
   mv "$kept.part" "$kept"
   as_root rm -rf --one-file-system "$new"
 fi
 
+echo "Unpacking the kept minimal root ($kept) into $root"
 as_root mkdir -p "$root"
 as_root tar -C "$root" -xpf "$kept"
 as_root cp /etc/resolv.conf "$root/etc/resolv.conf"
@@ -47,11 +49,13 @@ as_root install -m 644 "$deb" "$root/tmp/"
 # shellcheck disable=SC2016 # the format is dpkg-query's own
 installed() { in_root "$root" dpkg-query -W -f='${Package}\n' | LC_ALL=C sort; }
 installed >"$work/before"
+echo "Updating the root's package lists (apt-get update)"
 in_root "$root" apt-get -q update >"$work/apt.log" 2>&1 || {
   cat "$work/apt.log" >&2
   fail "apt-get update failed in the fresh root"
 }
 # The command README gives, as a user types it.
+echo "Installing the package as README says: apt-get install /tmp/${deb##*/}"
 in_root "$root" apt-get -q -y install "/tmp/${deb##*/}" >"$work/apt.log" 2>&1 || {
   cat "$work/apt.log" >&2
   fail "apt-get could not install the package in a fresh Debian 12 root"
@@ -66,11 +70,13 @@ if grep -E -- '-(dev|dbg)$|^(gcc|g\+\+|cpp|make|cmake|binutils|pkgconf|pkg-confi
   fail "installing the package pulled in packages of a build"
 fi
 
+echo "Installing man-db, for the manual page checks"
 in_root "$root" apt-get -q -y install --no-install-recommends man-db >"$work/apt.log" 2>&1 || {
   cat "$work/apt.log" >&2
   fail "apt-get could not install man-db"
 }
 # What apt fetched is kept for the next run; ours, not root's, to remove.
+echo "Keeping the package files apt fetched in $cache/archives"
 as_root find "$root/var/cache/apt/archives" -maxdepth 1 -name '*.deb' -exec cp -t "$cache/archives" {} +
 as_root chown -R "$(id -u):$(id -g)" "$cache/archives"
 as_root rm -f "$cache/archives/${deb##*/}"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The package is made as README says, with scripts/package.sh, and lands where it says.
+# The package is made as README says, with scripts/package.sh, and lands where it says. What the
+# script says, a line a step, is shown as it goes.
 # Usage: make_package.sh SOURCE_DIR WERROR(ON|OFF) DEB
 set -euo pipefail
 source_dir=$1
@@ -7,14 +8,16 @@ werror=$2
 deb=$3
 
 rm -f "$deb"
-output=$("$source_dir/scripts/package.sh" -DQUILLMERE_WERROR="$werror" 2>&1) || {
-  printf '%s\n' "$output" >&2
-  echo "FAIL: scripts/package.sh failed" >&2
-  exit 1
-}
-made=$(tail -n1 <<<"$output")
+said=$(mktemp)
+trap 'rm -f "$said"' EXIT
+echo "Making the package with scripts/package.sh -DQUILLMERE_WERROR=$werror"
+"$source_dir/scripts/package.sh" -DQUILLMERE_WERROR="$werror" 2>&1 | tee "$said" ||
+  {
+    echo "FAIL: scripts/package.sh failed" >&2
+    exit 1
+  }
+made=$(tail -n1 "$said")
 [[ "$made" == "Made ${deb#"$source_dir/"}" ]] || {
-  printf '%s\n' "$output" >&2
   echo "FAIL: scripts/package.sh ended with '$made', not naming ${deb#"$source_dir/"}" >&2
   exit 1
 }
