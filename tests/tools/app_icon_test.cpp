@@ -1,10 +1,12 @@
-// The program's icon: a disc of the effect, the same at every size the files hold, and an .ico
-// whose directory points at whole PNG images of the sizes it names.
+// The program's icon: a disc of the effect at the large sizes, a mark that reads at a glance at
+// the small ones, the same on every run, and an .ico whose directory points at whole PNG images
+// of the sizes it names.
 #include "tools/app_icon.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,8 +44,12 @@ std::uint32_t Little(const std::vector<std::uint8_t>& bytes, std::size_t at, int
   return value;
 }
 
-TEST(AppIcon, ADiscOfTheLitEffectAtEverySize) {
-  for (const int size : {16, 48, 256}) {
+double Luma(const std::uint8_t* pixel) {
+  return 0.299 * pixel[0] + 0.587 * pixel[1] + 0.114 * pixel[2];
+}
+
+TEST(AppIcon, ADiscOfTheLitEffectAtTheLargeSizes) {
+  for (const int size : {64, 256}) {
     SCOPED_TRACE(size);
     const IconPicture icon = MakeAppIcon(size);
     ASSERT_EQ(icon.size, size);
@@ -57,8 +63,43 @@ TEST(AppIcon, ADiscOfTheLitEffectAtEverySize) {
     EXPECT_GT(middle[0], nearEdge[0]);
     EXPECT_GT(middle[0], middle[2]);
   }
-  EXPECT_EQ(MakeAppIcon(48).rgba, MakeAppIcon(48).rgba) << "the same pixels every time";
+  EXPECT_EQ(MakeAppIcon(64).rgba, MakeAppIcon(64).rgba) << "the same pixels every time";
   EXPECT_EQ(MakeAppIcon(0).size, 0);
+}
+
+// At a title bar's or a menu's size the effect's frame shrinks to a dark blur; the mark there
+// is a bright light on a dark disc, ringed by a bright rim that holds it apart from a dark
+// panel.
+TEST(AppIcon, TheSmallSizesAreABrightLightOnADarkDisc) {
+  for (const int size : {16, 22, 24, 32, 48}) {
+    SCOPED_TRACE(size);
+    const IconPicture icon = MakeAppIcon(size);
+    ASSERT_EQ(icon.size, size);
+    EXPECT_EQ(PixelAt(icon, 0, 0)[3], 0) << "a corner outside the disc is transparent";
+    EXPECT_EQ(PixelAt(icon, size / 2, size / 2)[3], 255) << "the middle is opaque";
+    double brightest = 0, darkest = 255;
+    int bright = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const std::uint8_t* pixel = PixelAt(icon, x, y);
+        if (pixel[3] == 255) {
+          brightest = std::max(brightest, Luma(pixel));
+          darkest = std::min(darkest, Luma(pixel));
+          bright += Luma(pixel) >= 180 ? 1 : 0;
+        }
+      }
+    }
+    EXPECT_GE(brightest, 230) << "the light's heart is near white";
+    EXPECT_LE(darkest, 40) << "the disc around it is dark";
+    EXPECT_GE(bright, size * size / 25) << "the light is more than a point";
+    // Along the middle row, from the left: the rim, then the dark disc, then the light.
+    int rim = 0;
+    while (PixelAt(icon, rim, size / 2)[3] < 255) {
+      ++rim;
+    }
+    const std::uint8_t* disc = PixelAt(icon, size / 8 + 2, size * 5 / 8);
+    EXPECT_GT(Luma(PixelAt(icon, rim, size / 2)), Luma(disc) + 40) << "the rim stands out";
+  }
 }
 
 TEST(AppIcon, IcoDirectoryPointsAtEachSizesPng) {
