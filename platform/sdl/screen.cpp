@@ -142,6 +142,7 @@ bool OpenScreen(HWND owner) {
     screen.covering = Covering::kItself;
     SDL_SetWindowAlwaysOnTop(screen.window, SDL_TRUE);
   }
+  ShowProgramIcon(screen.window);
   SDL_ShowWindow(screen.window);
   WatchScreenWindow(screen.window);
   WatchWaylandConnection(screen.window);

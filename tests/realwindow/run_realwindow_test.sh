@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The program in a real window: under Xvfb at 1280 x 1024, started in a folder with the images,
 # it fills the screen with a 2x picture (1280 x 960, black bars above and below) of lighting
-# ramp colours that moves, in a window titled and classed "Quillmere". When a second X client
-# takes the focus the picture comes to stand still; when the focus comes back the screen shows
-# exact frames of the effect again, moving on. Esc ends it with exit code 0.
+# ramp colours that moves, in a window titled and classed "Quillmere" that carries the program's
+# icon. When a second X client takes the focus the picture comes to stand still; when the focus
+# comes back the screen shows exact frames of the effect again, moving on. Esc ends it with exit
+# code 0.
 #
 # Usage: run_realwindow_test.sh QUILLMERE IMAGE_DIR SCREENSHOT_CHECK
 set -euo pipefail
@@ -39,6 +40,12 @@ xprop -id "$ours" WM_NAME WM_CLASS | tee "$work/names"
 grep -qx 'WM_NAME(STRING) = "Quillmere"' "$work/names" || fail "WM_NAME is not Quillmere"
 grep -qx 'WM_CLASS(STRING) = "Quillmere", "Quillmere"' "$work/names" ||
   fail "WM_CLASS is not Quillmere"
+# And shows it with the program's icon, from a title bar's size to a window switcher's.
+xprop -id "$ours" _NET_WM_ICON >"$work/icon"
+for size in 16 24 32 48 64; do
+  grep -qF "Icon ($size x $size):" "$work/icon" || fail "_NET_WM_ICON has no $size x $size icon"
+done
+echo "_NET_WM_ICON: $(grep -o 'Icon ([0-9]* x [0-9]*)' "$work/icon" | paste -sd' ')"
 
 # Focus away to a second client: the program is no longer active and the picture comes to stand
 # still (two shots half a second apart are the same).

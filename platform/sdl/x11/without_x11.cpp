@@ -7,6 +7,8 @@ namespace standin::sdl {
 
 void WatchScreenWindow(SDL_Window*) {}
 
+void ShowProgramIcon(SDL_Window*) {}
+
 bool IsWindowDestroyedEvent(const SDL_Event&) {
   return false;
 }

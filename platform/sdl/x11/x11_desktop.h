@@ -35,6 +35,11 @@ bool ScreenWindowGone();
 // it was unmapped, which it would otherwise wait for in vain.
 void BeforeDestroyingScreenWindow();
 
+// --- The program's icon on its window (window_icon.cpp): before `window` is first shown, it
+// carries the program's icon (_NET_WM_ICON), where the program was linked with one. Nothing off
+// X11.
+void ShowProgramIcon(SDL_Window* window);
+
 // --- The full-screen state, asked of the window manager the standard way (full_screen.cpp):
 // it then puts the window over its panels and docks at the screen's own size, and keeps it
 // there. Where no window manager runs, a window covers the screen itself.
