@@ -59,10 +59,10 @@ if grep -E -- '-dev$' <<<"$names"; then
   fail "Depends names a build package"
 fi
 
-grep -qx 'License: Expat' "$work/tree/usr/share/doc/quillmere/copyright" &&
-  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
-    "$work/tree/usr/share/doc/quillmere/copyright" ||
-  fail "the copyright is not in Debian's machine-readable form, under the Expat licence"
+copyright=$work/tree/usr/share/doc/quillmere/copyright
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+  fail "the copyright is not in Debian's machine-readable form"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright does not name the Expat licence"
 
 # The debug symbols: one file of debug information a program, found by its build-ID.
 dbgsym=${deb%/*}/quillmere-dbgsym_${deb#*/quillmere_}
@@ -80,8 +80,9 @@ echo "the menu entry passes desktop-file-validate"
 
 metainfo=$work/tree/usr/share/metainfo/$id.metainfo.xml
 appstreamcli validate --no-net --explain "$metainfo" || fail "appstreamcli finds fault with the description"
-grep -qF "<id>$id</id>" "$metainfo" && grep -qF ">$id.desktop</launchable>" "$metainfo" ||
-  fail "the description does not name itself $id and its menu entry $id.desktop"
+grep -qF "<id>$id</id>" "$metainfo" || fail "the description is not named $id"
+grep -qF ">$id.desktop</launchable>" "$metainfo" ||
+  fail "the description does not name its menu entry, $id.desktop"
 echo "the software centres' description passes appstreamcli validate and names the menu entry"
 
 for page in "$work"/tree/usr/share/man/man1/*.1.gz; do
