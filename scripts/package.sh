@@ -25,10 +25,10 @@ rm -f "$out"/quillmere*_"$version"_* "$out/build.log"
 
 echo "Copying the sources to $out/source"
 mkdir "$out/source"
-# Everything but what builds leave behind: build folders, and dpkg-buildpackage's own.
-tar -c --exclude=./.git --exclude=./build --exclude='./obj-*' --exclude=./debian/quillmere \
-  --exclude=./debian/quillmere-dbgsym --exclude=./debian/.debhelper --exclude=./debian/tmp \
-  --exclude=./debian/files --exclude='./debian/*.substvars' \
+# Everything but what runs leave behind: build and output folders, and dpkg-buildpackage's own.
+tar -c --exclude=./.git --exclude=./build --exclude=./out --exclude=./fuzz-corpus-work \
+  --exclude='./obj-*' --exclude=./debian/quillmere --exclude=./debian/.debhelper \
+  --exclude=./debian/tmp --exclude=./debian/files --exclude='./debian/*.substvars' \
   --exclude=./debian/debhelper-build-stamp -f - . | tar -x -C "$out/source"
 
 echo "Building quillmere $version with dpkg-buildpackage (its output in $out/build.log)"
