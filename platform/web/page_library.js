@@ -15,8 +15,14 @@ var QuillmerePageLibrary = {
     wakeUp: null,      // the waiting program's resumption, while it waits
     wakeTimer: 0,
     attentive: false,  // the page is visible, has the focus and the visitor has let it move
-    // False while the visitor's device asks for reduced motion and they have not pressed Play.
+    // False until the visitor presses Play, where the page waits for that: the visitor's device
+    // asks for reduced motion ('motion'), or the page is embedded in another ('embedded').
     started: true,
+    waitsFor: '',
+    // Shown in a frame of another page (a blog, a gallery): the picture goes on while the
+    // focus is elsewhere on that page, and Tab moves on out of the frame, as an embedded
+    // player's does.
+    embedded: false,
     dialogOpen: false,
     canvas: null,
     context: null,
@@ -39,10 +45,18 @@ var QuillmerePageLibrary = {
       return QuillmerePage.canvas;
     },
 
-    // Whether the visitor can see the page, it takes the keys and it may move.
+    // Whether the visitor can see the page, it takes the keys (or is embedded) and it may move.
     Attentive: function() {
       return QuillmerePage.started && document.visibilityState === 'visible' &&
-             document.hasFocus();
+             (QuillmerePage.embedded || document.hasFocus());
+    },
+
+    // The visitor has pressed Play, or clicked the embedded page.
+    Start: function() {
+      if (!QuillmerePage.started) {
+        QuillmerePage.started = true;
+        QuillmerePage.AttentionChanged();
+      }
     },
 
     Push: function(kind, value) {
@@ -91,16 +105,21 @@ var QuillmerePageLibrary = {
         words = QuillmerePage.endWords;
       } else if (QuillmerePage.dialogOpen) {
         words = '';
+      } else if (!QuillmerePage.started && QuillmerePage.waitsFor === 'motion') {
+        words = 'Your device asks for less motion, so Quillmere waits until you press Play ' +
+                '(Esc ends it without starting). Once it moves, press Esc, or tap the picture, ' +
+                'to end.';
       } else if (!QuillmerePage.started) {
-        words = 'Your device asks for less motion, so Quillmere waits until you start it. ' +
-                'Once it moves, press Esc, or tap the picture, to end it.';
+        words = 'Press Play, or click, to start Quillmere (Esc ends it without starting). ' +
+                'Once it moves, press Esc, or tap the picture, to end; Tab moves on past it.';
       } else if (!QuillmerePage.attentive) {
         if (document.visibilityState === 'visible') {
           words = QuillmerePage.frames === 0 ? 'Click or press a key to start.'
                                              : 'Paused. Click or press a key to go on.';
         }
       } else if (QuillmerePage.frames !== 0 && QuillmerePage.frames < QuillmerePage.hintUntil) {
-        words = 'Press Esc, or tap the picture, to end.';
+        words = QuillmerePage.embedded ? 'Press Esc, or tap the picture, to end; Tab moves on past it.'
+                                       : 'Press Esc, or tap the picture, to end.';
         centred = false;
       }
       QuillmereTell(words);
@@ -108,7 +127,8 @@ var QuillmerePageLibrary = {
       var playHidden = QuillmerePage.started || QuillmerePage.ended;
       if (play.hidden !== playHidden) {
         play.hidden = playHidden;
-        if (!playHidden) {
+        // An embedded page takes no focus from the page around it: Tab comes to Play.
+        if (!playHidden && !QuillmerePage.embedded) {
           play.focus();
         }
       }
@@ -163,26 +183,32 @@ var QuillmerePageLibrary = {
     },
 
     // Keys go to the program, Tab included, which stays on the page rather than moving the
-    // focus to the browser's toolbar and stopping the picture; Esc ends it.
+    // focus to the browser's toolbar and stopping the picture; Esc ends it. Embedded, Tab also
+    // moves on to the page around it, as from any other part of that page.
     Key: function(event) {
       if (QuillmerePage.dialogOpen || QuillmerePage.ended) {
         return;
       }
-      if (event.key === 'Tab') {
+      if (event.key === 'Tab' && !QuillmerePage.embedded) {
         event.preventDefault();
       }
       QuillmerePage.Push(event.type === 'keydown' ? QuillmerePage.kKeyDown : QuillmerePage.kKeyUp,
                          (event.keyCode & 0xFF) | (event.repeat ? 0x100 : 0));
     },
 
-    // A tap (or click) on the moving picture ends it, as Esc does. One that gives the page the
-    // focus only starts it: it was pressed before the page had the focus (the focus may come
-    // before the press is handed to the page), or no frame has been shown since.
+    // A tap (or click) on the moving picture ends it, as Esc does; one on the black around it
+    // does not. One that gives the page the focus only starts it: it was pressed before the
+    // page had the focus (the focus may come before the press is handed to the page), or no
+    // frame has been shown since. An embedded page waiting for Play starts at a press anywhere.
     Press: function(event) {
       QuillmerePage.pressEnds = QuillmerePage.attentive && !QuillmerePage.dialogOpen &&
                                 event.timeStamp > QuillmerePage.attentionSince &&
                                 QuillmerePage.frames !== QuillmerePage.framesAtAttention &&
-                                event.target.closest('button') === null;
+                                event.target === QuillmerePage.Canvas();
+      if (QuillmerePage.waitsFor === 'embedded' && !QuillmerePage.dialogOpen &&
+          !QuillmerePage.ended) {
+        QuillmerePage.Start();
+      }
     },
     Tap: function() {
       if (!QuillmerePage.pressEnds || QuillmerePage.ended) {
@@ -208,12 +234,17 @@ var QuillmerePageLibrary = {
         sessionStorage.removeItem('quillmere-run-again');
       } catch (noStorage) {
       }
-      QuillmerePage.started = asked || typeof window.matchMedia !== 'function' ||
-                              !window.matchMedia('(prefers-reduced-motion: reduce)').matches;
-      play.addEventListener('click', function() {
-        QuillmerePage.started = true;
-        QuillmerePage.AttentionChanged();
-      });
+      var stillWanted = typeof window.matchMedia === 'function' &&
+                        window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+      try {
+        QuillmerePage.embedded = window.self !== window.top;
+      } catch (crossOrigin) {
+        QuillmerePage.embedded = true;
+      }
+      QuillmerePage.waitsFor = asked ? '' : stillWanted ? 'motion'
+                                          : QuillmerePage.embedded ? 'embedded' : '';
+      QuillmerePage.started = QuillmerePage.waitsFor === '';
+      play.addEventListener('click', QuillmerePage.Start);
       // Running again is loading the page again: the program starts afresh from frame 1.
       again.addEventListener('click', function() {
         try {
@@ -320,6 +351,7 @@ var QuillmerePageLibrary = {
     QuillmerePage.Layout();
     canvas.hidden = false;
     QuillmerePage.opened = true;
+    QuillmereLoadingDone();
     QuillmerePage.ShowWords();
     return 1;
   },

@@ -33,6 +33,7 @@ function ChromiumFlags(userDataDir, windowSize) {
 }
 
 export class Browser {
+  // The profile is made in the temporary folder (run_web_test.sh points it into the build).
   static async Launch({ windowSize = { width: 1300, height: 1000 } } = {}) {
     const userDataDir = mkdtempSync(join(tmpdir(), 'quillmere-chromium-'));
     const child = spawn(kChromium, ChromiumFlags(userDataDir, windowSize), {
@@ -214,16 +215,25 @@ export class Page {
     await this.Send('Page.addScriptToEvaluateOnNewDocument', { source });
   }
 
-  // A key pressed and released, as the keyboard would send it to the focused page.
-  async PressKey(key, code, virtualKey) {
-    for (const type of ['rawKeyDown', 'keyUp']) {
+  // A key pressed and released, as the keyboard would send it to the focused page; with
+  // `text`, the key types it too (Enter's '\r' presses a focused button).
+  async PressKey(key, code, virtualKey, text = undefined) {
+    for (const type of [text === undefined ? 'rawKeyDown' : 'keyDown', 'keyUp']) {
       await this.Send('Input.dispatchKeyEvent', {
         type,
         key,
         code,
         windowsVirtualKeyCode: virtualKey,
         nativeVirtualKeyCode: virtualKey,
+        ...(type === 'keyDown' ? { text } : {}),
       });
+    }
+  }
+
+  // A click of the mouse's left button at (x, y) CSS pixels in the viewport.
+  async Click(x, y) {
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await this.Send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
     }
   }
 

@@ -56,7 +56,10 @@ export function CaptureChecker(siteDir, capture, canvasCheck, workDir) {
 
 // Runs each [name, check] in turn, where check() resolves to what it saw or throws why it
 // failed; prints a line for each and a count at the end. Resolves to the number that failed.
+// QUILLMERE_WEB_CHECKS, a regular expression, runs only the checks whose names it matches.
 export async function RunChecks(checks) {
+  const only = new RegExp(process.env.QUILLMERE_WEB_CHECKS || '');
+  checks = checks.filter(([name]) => only.test(name));
   let failed = 0;
   for (const [name, check] of checks) {
     try {

@@ -20,6 +20,14 @@ need() {
 }
 
 cd "$source_dir"
+# The browsers' profiles (made in TMPDIR), npm's cache and whatever else a browser keeps in
+# its HOME go into the build, never into $HOME or /tmp; npm itself keeps the user's own HOME,
+# which may say where its registry is.
+browser_home=$build_dir/home-$step
+if [[ $step != site ]]; then
+  export TMPDIR=$build_dir/tmp-$step npm_config_cache=$build_dir/npm-cache
+  mkdir -p "$browser_home" "$TMPDIR"
+fi
 case $step in
   site)
     need emcc node
@@ -32,7 +40,8 @@ case $step in
     ;;
   chromium)
     need node chromium
-    node tests/web/web_page_test.mjs "$build_dir/site" "$4" "$5" "$build_dir/work-chromium"
+    HOME=$browser_home node tests/web/web_page_test.mjs "$build_dir/site" "$4" "$5" \
+      "$build_dir/work-chromium"
     ;;
   firefox)
     need node npm firefox-esr Xvfb xdotool
@@ -51,8 +60,8 @@ case $step in
     fi
     source scripts/virtual_screen.sh
     start_virtual_screen 1600x1200
-    node tests/web/firefox_page_test.mjs "$build_dir/site" "$4" "$5" "$build_dir/work-firefox" \
-      "$npm_dir"
+    HOME=$browser_home node tests/web/firefox_page_test.mjs "$build_dir/site" "$4" "$5" \
+      "$build_dir/work-firefox" "$npm_dir"
     ;;
   *)
     echo "usage: run_web_test.sh site|chromium|firefox SOURCE_DIR BUILD_DIR ..." >&2

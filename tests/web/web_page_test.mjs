@@ -1,16 +1,19 @@
 // The built site in headless Chromium, as visitors meet it: the picture, frame for frame,
-// against quillmere-capture; that it moves on, stops while the tab is hidden without a timer
-// call, or while the window is blurred, and goes on after; Tab then Esc; its accessible name;
-// "Run again"; phones, fractional pixel ratios, reduced motion; a slow server, the disk, a
-// missing program and bad images.
+// against quillmere-capture, from the precompressed files; that it moves on, stops while the
+// tab is hidden without a timer call, or while the window is blurred, and goes on after; a
+// click beside it, Tab then Esc; its accessible name; "Run again"; phones, fractional pixel
+// ratios, reduced motion; embedded in another site's page; a slow link, a slow server, a
+// reload offline; the disk, site policies, a missing or wrongly typed script, a missing
+// program, bad images and an image cut off.
 //   node web_page_test.mjs SITE_DIR QUILLMERE_CAPTURE CANVAS_CHECK WORK_DIR
 import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { Browser } from './chromium_pipe.mjs';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
+import { Browser, Page } from './chromium_pipe.mjs';
 import { CaptureChecker, Expect, kCanvas, kFrames, kKeepFirstFrame, kReadCanvas, RunChecks, Sleep }
   from './page_checks.mjs';
 import { DecodePng } from './png_pixels.mjs';
-import { ServeSite } from './site_server.mjs';
+import { kCutOff, kHeaders, ServeSite } from './site_server.mjs';
 
 const [siteDir, capture, canvasCheck, workDir] = process.argv.slice(2);
 mkdirSync(workDir, { recursive: true });
@@ -117,8 +120,9 @@ async function TheProgramRuns(browser, site) {
   const layout = await page.Evaluate(kLayout);
   const wrong = JudgeLayout(layout);
   Expect(wrong === '', wrong);
-  Expect(layout.box.width >= 1280,
-         `the test's window should fit the picture twice, not at ${layout.box.width} px`);
+  Expect(layout.box.width >= 1280 && layout.box.top >= 20,
+         `the test's window should fit the picture twice with black above, not at ` +
+         `${JSON.stringify(layout.box)}`);
   const style = await page.Evaluate(`(() => {
     const style = getComputedStyle(${kCanvas});
     return { cursor: style.cursor, pixelated: style.imageRendering };
@@ -159,6 +163,13 @@ async function TheProgramRuns(browser, site) {
   // The pages came back with the picture where it was: the effect did not move while hidden.
   CheckAgainstCapture(await page.Evaluate(kReadCanvas), 'after-hidden');
 
+  // A click on the black above the picture does not end it: only one on the picture does.
+  const beside = await page.Evaluate(kFrames);
+  await page.Click(layout.box.left + layout.box.width / 2, layout.box.top / 2);
+  await page.WaitFor(`${kFrames} >= ${beside + 5}`, 'frames after a click beside the picture');
+  Expect(await page.Evaluate(`${kCanvas}.dataset.exit`) === undefined,
+         'a click beside the picture ended it');
+
   // Tab stays on the page (the picture goes on), and Esc after it ends the program.
   await page.Evaluate(`addEventListener('keydown', (event) => {
     if (event.key === 'Tab') window.quillmereTab = { kept: event.defaultPrevented };
@@ -187,8 +198,11 @@ async function TheProgramRuns(browser, site) {
   Expect(again.frames === 1, `run again, the first frame shown is frame ${again.frames}`);
   CheckAgainstCapture(again, 'run-again');
   await page.Close();
-  return `${matched}; moves on; stops while hidden, no timer calls; Tab then Esc ends with 0; ` +
-         'run again from frame 1';
+  const compressed = [programFile, 'bump.pcx', 'BUMPMAP.PCX']
+    .map((name) => `${name} ${site.sent.get(`/${name}`)}`);
+  Expect(compressed.every((sent) => sent.endsWith(' br')), `sent as ${compressed}`);
+  return `${matched}, sent as brotli; moves on; stops while hidden, no timer calls; a click ` +
+         'beside it goes on; Tab then Esc ends with 0; run again from frame 1';
 }
 
 // A phone, upright and turned: the layout viewport stays the phone's, the picture fits the
@@ -278,6 +292,7 @@ async function ReducedMotion(browser, site) {
                      'the still picture with Play');
   Expect(await page.Evaluate('document.activeElement.id') === 'play', 'Play is not focused');
   const words = await page.Evaluate(kShownWords);
+  Expect(/Esc ends it without starting/.test(words), `with Play shown the page says "${words}"`);
   await Sleep(1000);
   Expect(await page.Evaluate(kFrames) === 0, 'frames before Play was pressed');
   await page.Evaluate('document.getElementById("play").click()');
@@ -365,6 +380,13 @@ async function ABadImage(browser, site, bad) {
   })()`, 'the message box');
   const text = box.text;
   Expect(text.startsWith(`Cannot read ${bad.file}: `), `the message box says "${text}"`);
+  // The page's words are empty while the box is up; their live region stays in the tree, so
+  // that a screen reader hears the words put in it next.
+  Expect(await page.Evaluate(`${kStatus}.textContent`) === '', 'words beside the message box');
+  const { nodes } = await page.Send('Accessibility.getFullAXTree');
+  const regions = nodes.filter((node) => node.role?.value === 'status');
+  Expect(regions.length === 1 && !regions[0].ignored,
+         `the status region, empty: ${JSON.stringify(regions.map((node) => node.ignoredReasons))}`);
   // It says where it looked: the page's own folder on its server.
   const folder = bad.mount.replace(/\/$/, '');
   Expect(text.endsWith(` Looked in ${folder}.`), `the message box says "${text}", not where it looked`);
@@ -391,10 +413,204 @@ async function ABadImage(browser, site, bad) {
   return `"${text}", focus kept through Tab, closed by ${bad.close}, exit code 1`;
 }
 
+// Each file of the site beside its precompressed copies, which hold the same bytes.
+function ThePrecompressedCopies() {
+  const files = readdirSync(siteDir).filter((name) => !/\.(gz|br)$/.test(name));
+  for (const name of files) {
+    const bytes = readFileSync(join(siteDir, name));
+    for (const [suffix, Decode] of [['gz', gunzipSync], ['br', brotliDecompressSync]]) {
+      const copy = readFileSync(join(siteDir, `${name}.${suffix}`));
+      Expect(Decode(copy).equals(bytes), `${name}.${suffix} is not ${name}`);
+      Expect(copy.length < bytes.length, `${name}.${suffix} is no smaller than ${name}`);
+    }
+  }
+  return `${files.join(', ')}: each beside its .gz and .br`;
+}
+
+// The page in `host`'s frame of another origin, once the browser has attached to it.
+function FrameOf(browser, host) {
+  return new Promise((resolve) => {
+    const listener = (message) => {
+      if (message.sessionId === host.sessionId && message.method === 'Target.attachedToTarget' &&
+          message.params.targetInfo.type === 'iframe') {
+        browser.listeners.delete(listener);
+        const frame = new Page(browser, message.params.targetInfo.targetId,
+                               message.params.sessionId);
+        frame.Send('Runtime.enable').then(() => resolve(frame));
+      }
+    };
+    browser.listeners.add(listener);
+  });
+}
+
+// Embedded in a page of another origin (a blog, a gallery), between two of its links: Tab
+// comes to Play, Enter starts it, and Tab moves on to the host's next link while the picture
+// goes on.
+async function Embedded(browser, site) {
+  let frameReady;
+  const host = await browser.Open(`http://localhost:${site.port}/host/`, async (tab) => {
+    await tab.Send('Target.setAutoAttach',
+                   { autoAttach: true, waitForDebuggerOnStart: false, flatten: true });
+    frameReady = FrameOf(browser, tab);
+  });
+  const frame = await frameReady;
+  await frame.WaitFor(`!document.getElementById("play").hidden && !${kCanvas}.hidden`,
+                      'Play in the frame');
+  const words = await frame.Evaluate(kShownWords);
+  Expect(/Play.*Tab/.test(words), `embedded, waiting, the page says "${words}"`);
+  Expect(await frame.Evaluate(kFrames) === 0, 'frames before Play');
+  const kTab = ['Tab', 'Tab', 9];
+  await host.PressKey(...kTab);
+  Expect(await host.Evaluate('document.activeElement.id') === 'before', 'Tab missed the first link');
+  await host.PressKey(...kTab);
+  const focused = await frame.Evaluate('document.hasFocus() && document.activeElement.id');
+  Expect(focused === 'play', `Tab into the frame came to "${focused}", not Play`);
+  await host.PressKey('Enter', 'Enter', 13, '\r');
+  await frame.WaitFor(`${kFrames} >= 5`, 'frames after Enter on Play');
+  await host.PressKey(...kTab);
+  await host.WaitFor('document.activeElement.id === "after"', 'Tab out to the next link');
+  const left = await frame.Evaluate(kFrames);
+  await frame.WaitFor(`${kFrames} >= ${left + 10}`, 'frames with the focus on the host');
+  CheckAgainstCapture(await frame.Evaluate(kReadCanvas), 'embedded');
+  await host.Close();
+  return `"${words}"; Tab to Play, Enter starts it, Tab to the next link, frames go on, exact`;
+}
+
+// A slow link (CDP's network emulation): the program and both images are asked for before the
+// answer for any has come, and the page shows its progress changing before the first frame.
+async function ASlowLink(browser) {
+  // A site of its own, which no service worker has kept yet.
+  const site = await ServeSite(siteDir);
+  const order = [];
+  const names = new Map();
+  const listener = (message) => {
+    const file = /\/(quillmere-\w+\.wasm|bump\.pcx|BUMPMAP\.PCX)$/.exec(
+        message.params?.request?.url ?? '')?.[1];
+    if (message.method === 'Network.requestWillBeSent' && file) {
+      names.set(message.params.requestId, file);
+      order.push(`asked ${file}`);
+    } else if (message.method === 'Network.responseReceived' &&
+               names.has(message.params.requestId)) {
+      order.push(`came ${names.get(message.params.requestId)}`);
+    }
+  };
+  browser.listeners.add(listener);
+  const page = await browser.Open(`${site.url}/`, async (tab) => {
+    await tab.Send('Network.enable');
+    await tab.Send('Network.emulateNetworkConditions', {
+      offline: false, latency: 150, downloadThroughput: 100000, uploadThroughput: 100000,
+    });
+  });
+  const seen = [];
+  for (;;) {
+    const now = await page.Evaluate(`[${kFrames}, document.getElementById('progress').value,
+      document.getElementById('progress').max,
+      document.getElementById('progress-words').textContent]`);
+    if (now[0] >= 1) {
+      break;
+    }
+    if (seen.length === 0 || seen.at(-1)[1] !== now[1]) {
+      seen.push(now);
+    }
+    await Sleep(20);
+  }
+  browser.listeners.delete(listener);
+  await page.Close();
+  await site.close();
+  const partial = seen.filter(([, value, max]) => value > 0 && value < max);
+  Expect(partial.length >= 3, `progress before the first frame: ${JSON.stringify(seen)}`);
+  const firstCame = order.findIndex((step) => step.startsWith('came'));
+  Expect(firstCame === 3, `the requests went: ${order.join(', ')}`);
+  return `${order.join(', ')}; ${partial.length} steps of progress, "${partial[0][3]}" to ` +
+         `"${partial.at(-1)[3]}"`;
+}
+
+// Seen once, then reloaded with the site gone: the service worker's copies show it, exactly.
+async function OfflineAfterOneVisit(browser) {
+  const own = await ServeSite(siteDir);
+  const page = await browser.Open(`${own.url}/`);
+  await page.WaitFor(`${kFrames} >= 1 && navigator.serviceWorker.controller !== null`,
+                     'the page kept by its service worker', 20000);
+  await own.close();
+  const reloaded = page.NextEvent('Page.loadEventFired');
+  await page.Send('Page.reload', { ignoreCache: false });
+  await reloaded;
+  await page.WaitFor(`${kFrames} >= 5`, 'frames offline');
+  const read = await page.Evaluate(kReadCanvas);
+  const matched = CheckAgainstCapture(read, 'offline');
+  await page.Close();
+  return `reloaded without the server: ${matched}`;
+}
+
+// Under a site policy the page says what the site must allow, or that the page runs under it.
+const kCountViolations = `window.quillmereViolations = [];
+document.addEventListener('securitypolicyviolation',
+                          (event) => quillmereViolations.push(event.violatedDirective + ' ' + event.blockedURI));`;
+async function RunsUnderPolicy(browser, site) {
+  const page = await browser.Open(`${site.url}/wasm-allowed/`,
+                                  (tab) => tab.AddToEveryDocument(kCountViolations));
+  await page.WaitFor(`${kFrames} >= 5`, 'frames under the policy');
+  const violations = await page.Evaluate('quillmereViolations');
+  Expect(violations.length === 0, `the policy refused: ${violations}`);
+  await page.Close();
+  return 'frames, nothing refused';
+}
+
+// An image cut off by the network: the page says so, and the program never starts, so no
+// dialog of its own follows the page's words, however long the other files take.
+const kSeeCompiled = `for (const name of ['instantiate', 'instantiateStreaming']) {
+  const original = WebAssembly[name];
+  WebAssembly[name] = function(...args) {
+    return original.apply(this, args).then((result) => {
+      window.quillmereCompiled = true;
+      return result;
+    });
+  };
+}`;
+async function AnImageCutOff(browser, site) {
+  const page = await browser.Open(`${site.url}/lost-relief/`,
+                                  (tab) => tab.AddToEveryDocument(kSeeCompiled));
+  const words = await page.WaitFor(`${kShownWords}.match(/could not load bump.pcx.*connection/) &&
+    window.quillmereCompiled && performance.getEntriesByType('resource')
+      .some((entry) => entry.name.endsWith('/BUMPMAP.PCX') && entry.responseEnd > 0) &&
+    ${kShownWords}`, 'the words, the program compiled and the other image come');
+  // The program would start within a few turns of the page's loop, and say it cannot read the
+  // relief at once.
+  const deadline = Date.now() + 1500;
+  while (Date.now() < deadline) {
+    const started = await page.Evaluate(`document.querySelector('[role="alertdialog"]') !== null ||
+      !${kCanvas}.hidden || ${kCanvas}.dataset.exit !== undefined`);
+    Expect(!started, 'the program started after the page said it cannot');
+    await Sleep(50);
+  }
+  Expect(await page.Evaluate(kShownWords) === words, 'the words changed');
+  await page.Close();
+  return `"${words}", and nothing after`;
+}
+
 const mounts = Object.fromEntries(kBadImages.map((bad) => [bad.mount, bad.files]));
 mounts['/slow/'] = kSlowPlainServer;
 mounts['/no-program/'] = { [programFile]: null };
 mounts['/no-script/'] = { [scriptFile]: null };
+mounts['/plain-script/'] = {
+  [scriptFile]: async (own) => ({ body: own, type: 'text/plain' }),
+  [kHeaders]: { 'X-Content-Type-Options': 'nosniff' },
+};
+mounts['/strict-policy/'] = { [kHeaders]: { 'Content-Security-Policy': "script-src 'self'" } };
+mounts['/wasm-allowed/'] = {
+  [kHeaders]: { 'Content-Security-Policy': "script-src 'self' 'wasm-unsafe-eval'" },
+};
+mounts['/lost-relief/'] = { 'bump.pcx': async () => kCutOff };
+// The host page, on another origin than the site it embeds.
+mounts['/host/'] = {
+  'index.html': async () => ({
+    type: 'text/html; charset=utf-8',
+    body: Buffer.from(`<!doctype html><html lang="en"><title>A host</title>
+<p><a id="before" href="#before">before</a></p>
+<iframe src="${site.url}/" width="700" height="540" title="Quillmere"></iframe>
+<p><a id="after" href="#after">after</a></p>`),
+  }),
+};
 const site = await ServeSite(siteDir, mounts);
 // Tall enough for the picture at twice its size.
 const browser = await Browser.Launch({ windowSize: { width: 1400, height: 1200 } });
@@ -412,7 +628,17 @@ const checks = [
   ['the program missing', () => CannotStart(browser, `${site.url}/no-program/`,
                                             /could not load quillmere-\w+\.wasm \(404/)],
   ['the script missing', () => CannotStart(browser, `${site.url}/no-script/`,
-                                           /could not load its script \(quillmere-\w+\.js\)/)],
+                                           /could not load its script \(quillmere-\w+\.js: 404/)],
+  ['the script sent as text/plain with nosniff',
+   () => CannotStart(browser, `${site.url}/plain-script/`, /sends it as text\/plain.*nosniff/)],
+  ["a policy without 'wasm-unsafe-eval'",
+   () => CannotStart(browser, `${site.url}/strict-policy/`, /must allow it: 'wasm-unsafe-eval'/)],
+  ["a policy with 'wasm-unsafe-eval'", () => RunsUnderPolicy(browser, site)],
+  ['bump.pcx cut off', () => AnImageCutOff(browser, site)],
+  ['precompressed copies', () => ThePrecompressedCopies()],
+  ['embedded in another site', () => Embedded(browser, site)],
+  ['a slow link', () => ASlowLink(browser)],
+  ['offline after one visit', () => OfflineAfterOneVisit(browser)],
 ];
 for (const bad of kBadImages) {
   checks.push([`${bad.file} ${bad.mount}`, () => ABadImage(browser, site, bad)]);
