@@ -179,9 +179,10 @@ Module['instantiateWasm'] = function(imports, receiveInstance) {
 // has fetched go into the worker's cache first (named as the worker names it: this folder's and
 // this build's), so that the worker does not fetch them again.
 var QuillmereKept = [];  // [name, Response] for each file fetched whole
+// A script not named by its content (a page of its own, as the benchmark's) has no worker.
 function QuillmereKeepForOffline() {
   if (!('serviceWorker' in navigator) || !('caches' in window) ||
-      !/^https?:$/.test(location.protocol)) {
+      !/^https?:$/.test(location.protocol) || !/-\w+\.js$/.test(QuillmereBase)) {
     return;
   }
   var build = QuillmereBase.replace(/^.*-(\w+)\.js$/, '$1');

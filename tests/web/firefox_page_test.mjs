@@ -2,13 +2,14 @@
 // has the focus), driven over WebDriver BiDi by puppeteer-core: opened in the window's first
 // tab, whose address bar keeps the focus, the page says to click, a click starts it and a tap
 // ends it; opened in a new tab, as a link does, the picture is exact and moving at once, Tab
-// keeps it on the page and Esc ends it.
+// keeps it on the page and Esc ends it; embedded in another site's page, Tab reaches Play and
+// moves on past it.
 //   node firefox_page_test.mjs SITE_DIR QUILLMERE_CAPTURE CANVAS_CHECK WORK_DIR NPM_DIR
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import { CaptureChecker, Expect, kCanvas, kFrames, kReadCanvas, RunChecks }
+import { CaptureChecker, Expect, HostPage, kCanvas, kFrames, kReadCanvas, RunChecks, Sleep }
   from './page_checks.mjs';
 import { ServeSite } from './site_server.mjs';
 
@@ -78,7 +79,37 @@ async function FocusLeftInTheAddressBar(browser, site) {
   return `"${words}"; a click starts it, a tap ends it with 0`;
 }
 
-const site = await ServeSite(siteDir);
+// Embedded in a page of another site, with real keys: Tab comes to Play, Enter starts it, and
+// Tab moves on to the host's next link while the picture goes on.
+async function Embedded(browser, site) {
+  const page = await browser.newPage();
+  await page.goto(`http://localhost:${site.port}/host/`);
+  let frame;
+  while (!(frame = page.frames().find((each) => each.url().startsWith(site.url)))) {
+    await Sleep(20);
+  }
+  await WaitFor(frame, `!document.getElementById("play").hidden && !${kCanvas}.hidden`,
+                'Play in the frame');
+  await page.keyboard.press('Tab');
+  Expect(await page.evaluate('document.activeElement.id') === 'before',
+         'Tab missed the first link');
+  await page.keyboard.press('Tab');
+  const focused = await frame.evaluate('document.hasFocus() && document.activeElement.id');
+  Expect(focused === 'play', `Tab into the frame came to "${focused}", not Play`);
+  await page.keyboard.press('Enter');
+  await WaitFor(frame, `${kFrames} >= 5`, 'frames after Enter on Play');
+  await page.keyboard.press('Tab');
+  await WaitFor(page, 'document.activeElement.id === "after"', 'Tab out to the next link');
+  const left = await frame.evaluate(kFrames);
+  await WaitFor(frame, `${kFrames} >= ${left + 10}`, 'frames with the focus on the host');
+  CheckAgainstCapture(await frame.evaluate(kReadCanvas), 'firefox-embedded');
+  await page.close();
+  return 'Tab to Play, Enter starts it, Tab to the next link, frames go on, exact';
+}
+
+const site = await ServeSite(siteDir, {
+  '/host/': { 'index.html': async () => HostPage(`${site.url}/`) },
+});
 const browser = await puppeteer.launch({
   browser: 'firefox',
   protocol: 'webDriverBiDi',
@@ -89,6 +120,7 @@ const browser = await puppeteer.launch({
 const checks = [
   ['the focus left in the address bar', () => FocusLeftInTheAddressBar(browser, site)],
   ['opened in a new tab', () => OpenedInANewTab(browser, site)],
+  ['embedded in another site', () => Embedded(browser, site)],
 ];
 let failed = 1;
 try {

@@ -27,6 +27,18 @@ export const kKeepFirstFrame = `new MutationObserver((changes, observer) => {
   }
 }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-frames'] });`;
 
+// A page of another site (a blog, a gallery) that embeds the page at `frameUrl` in a frame
+// between two links of its own, #before and #after: served as an index.html of a mount.
+export function HostPage(frameUrl) {
+  return {
+    type: 'text/html; charset=utf-8',
+    body: Buffer.from(`<!doctype html><html lang="en"><title>A host</title>
+<p><a id="before" href="#before">before</a></p>
+<iframe src="${frameUrl}" width="700" height="540" title="Quillmere"></iframe>
+<p><a id="after" href="#after">after</a></p>`),
+  };
+}
+
 export function Sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }

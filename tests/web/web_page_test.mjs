@@ -10,8 +10,8 @@ import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { Browser, Page } from './chromium_pipe.mjs';
-import { CaptureChecker, Expect, kCanvas, kFrames, kKeepFirstFrame, kReadCanvas, RunChecks, Sleep }
-  from './page_checks.mjs';
+import { CaptureChecker, Expect, HostPage, kCanvas, kFrames, kKeepFirstFrame, kReadCanvas, RunChecks,
+  Sleep } from './page_checks.mjs';
 import { DecodePng } from './png_pixels.mjs';
 import { kCutOff, kHeaders, ServeSite } from './site_server.mjs';
 
@@ -601,16 +601,8 @@ mounts['/wasm-allowed/'] = {
   [kHeaders]: { 'Content-Security-Policy': "script-src 'self' 'wasm-unsafe-eval'" },
 };
 mounts['/lost-relief/'] = { 'bump.pcx': async () => kCutOff };
-// The host page, on another origin than the site it embeds.
-mounts['/host/'] = {
-  'index.html': async () => ({
-    type: 'text/html; charset=utf-8',
-    body: Buffer.from(`<!doctype html><html lang="en"><title>A host</title>
-<p><a id="before" href="#before">before</a></p>
-<iframe src="${site.url}/" width="700" height="540" title="Quillmere"></iframe>
-<p><a id="after" href="#after">after</a></p>`),
-  }),
-};
+// The host page, opened on another origin (localhost) than the site it embeds.
+mounts['/host/'] = { 'index.html': async () => HostPage(`${site.url}/`) };
 const site = await ServeSite(siteDir, mounts);
 // Tall enough for the picture at twice its size.
 const browser = await Browser.Launch({ windowSize: { width: 1400, height: 1200 } });
