@@ -1,6 +1,7 @@
 // The page in headless Chromium: frames a second over a run, the CPU it takes, shown and hidden
-// (beside a blank page hidden), and the WebAssembly frame step against the native one on the
-// same images, each beside its goal.
+// (beside a blank page hidden), the WebAssembly frame step against the native one on the same
+// images, and the first frame on a slow link from the precompressed copies against the plain
+// files, each beside its goal.
 //   node run_web_bench.mjs WEB_BUILD_DIR NATIVE_FRAME_STEP_TIMING [SECONDS]
 import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
@@ -124,6 +125,26 @@ try {
   }
   const ratio = wasm.best / native.best;
 
+  // The first frame on a slow link (400 ms, 50 KB/s), each server a site of its own that no
+  // service worker has kept: the .br copies sent, and the plain files.
+  const FirstFrameOnASlowLink = async (options) => {
+    const own = await ServeSite(join(webBuild, 'site'), {}, options);
+    const start = Date.now();
+    const slow = await browser.Open(`${own.url}/`, async (tab) => {
+      await tab.Send('Network.enable');
+      await tab.Send('Network.emulateNetworkConditions',
+                     { offline: false, latency: 400, downloadThroughput: 50000, uploadThroughput: 50000 });
+    });
+    await slow.WaitFor('Number(document.getElementById("screen").dataset.frames || 0) >= 1',
+                      'the first frame on a slow link', 120000);
+    const took = (Date.now() - start) / 1000;
+    await slow.Close();
+    await own.close();
+    return took;
+  };
+  const slowCompressed = await FirstFrameOnASlowLink({ precompressed: true });
+  const slowPlain = await FirstFrameOnASlowLink({ precompressed: false });
+
   const rows = [
     [`frames a second over ${elapsed.toFixed(1)} s`, rate.toFixed(2), '50 +- 0.5',
      Math.abs(rate - 50) <= 0.5],
@@ -135,6 +156,9 @@ try {
     ['the page\'s main thread busy (tasks; of which script)',
      `${pageTasks.toFixed(1)}%; ${pageScript.toFixed(1)}% of a core`, '', null],
     ['the whole browser (every process)', `${browserCpu.toFixed(1)}% of a core`, '', null],
+    ['first frame at 400 ms, 50 KB/s: .br copies (plain files)',
+     `${slowCompressed.toFixed(1)} s (${slowPlain.toFixed(1)} s), ${(slowPlain / slowCompressed).toFixed(2)}x`,
+     'at least 2x sooner', slowPlain / slowCompressed >= 2],
     ['the whole browser, the page hidden (a blank page hidden)',
      `${hiddenCpu.toFixed(1)}% (${blankHiddenCpu.toFixed(1)}%) of a core`, '', null],
   ];

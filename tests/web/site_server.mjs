@@ -23,9 +23,10 @@ export const kCutOff = Symbol('cut off');
 // `mounts`: URL prefix ('/name/') -> { name: what to serve instead }, which is a Buffer, null
 // for 404, or an async function given the site's own file (or null) that returns either,
 // kCutOff, or { body, type } to send it as that type; and [kHeaders]: { header: value }.
-// Everything else is `root`'s own files. Resolves to { url, port, requests, sent, close() }
-// once listening.
-export function ServeSite(root, mounts = {}) {
+// Everything else is `root`'s own files; `precompressed` false sends them as they are, as a
+// server without gzip_static does. Resolves to { url, port, requests, sent, close() } once
+// listening.
+export function ServeSite(root, mounts = {}, { precompressed = true } = {}) {
   const requests = [];
   const sent = new Map();
   const server = createServer(async (request, response) => {
@@ -48,7 +49,7 @@ export function ServeSite(root, mounts = {}) {
     let encoding = 'identity';
     const file = normalize(join(root, name));
     const inSite = file.startsWith(normalize(root));
-    if (replaced === undefined && inSite) {
+    if (replaced === undefined && inSite && precompressed) {
       const accepted = request.headers['accept-encoding'] || '';
       for (const [coding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
         if (new RegExp(`\\b${coding}\\b`).test(accepted)) {
