@@ -181,6 +181,8 @@ Module['instantiateWasm'] = function(imports, receiveInstance) {
 var QuillmereKept = [];  // [name, Response] for each file fetched whole
 // A script not named by its content (a page of its own, as the benchmark's) has no worker.
 function QuillmereKeepForOffline() {
+  var kept = QuillmereKept;
+  QuillmereKept = [];
   if (!('serviceWorker' in navigator) || !('caches' in window) ||
       !/^https?:$/.test(location.protocol) || !/-\w+\.js$/.test(QuillmereBase)) {
     return;
@@ -189,8 +191,8 @@ function QuillmereKeepForOffline() {
   var scope = new URL('.', QuillmereBase).href;
   caches.open('quillmere ' + scope + ' ' + build)
       .then(function(cache) {
-        return Promise.all(QuillmereKept.map(function(kept) {
-          return cache.put(new URL(kept[0], QuillmereBase), kept[1]);
+        return Promise.all(kept.map(function(file) {
+          return cache.put(new URL(file[0], QuillmereBase), file[1]);
         }));
       })
       .then(function() {

@@ -85,7 +85,9 @@ async function Embedded(browser, site) {
   const page = await browser.newPage();
   await page.goto(`http://localhost:${site.port}/host/`);
   let frame;
-  while (!(frame = page.frames().find((each) => each.url().startsWith(site.url)))) {
+  for (const deadline = Date.now() + 15000;
+       !(frame = page.frames().find((each) => each.url().startsWith(site.url)));) {
+    Expect(Date.now() < deadline, 'no frame of the site in the host page');
     await Sleep(20);
   }
   await WaitFor(frame, `!document.getElementById("play").hidden && !${kCanvas}.hidden`,
