@@ -2,6 +2,8 @@
 # Builds Quillmere as a web page (build/web/site/) and serves it on 127.0.0.1; open the address
 # it prints in a browser with WebAssembly. Ctrl-C stops the server.
 #   scripts/web.sh [PORT]   (8640 by default)
+# python3's server sends the plain files, never their .gz and .br copies: docs/browser.md says
+# how a server that sends those is set up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
