@@ -19,9 +19,14 @@ constexpr UINT kFrameMs = 20;  // 50 frames a second
 // The exit code of a start that failed; Esc ends with the quit message's 0.
 constexpr int kStartFailed = 1;
 
-// Where an installed program's own two images are, read when the current folder holds neither;
-// "" for a program run where it was built. The build sets it.
-constexpr const char* kInstalledImageFolder = QUILLMERE_INSTALLED_IMAGE_DIR;
+// Where the program's own two images are, read when the current folder holds neither: a folder
+// relative to the one that holds the running program ("." for that folder itself), or "" for a
+// program run where it was built, which reads the current folder alone. The build sets it.
+constexpr const char* kImagesBesideProgram = QUILLMERE_IMAGES_BESIDE_PROGRAM;
+
+// Folder names grow up to this many bytes before they are given up on: past what any path on
+// these systems holds.
+constexpr DWORD kLongestFolderName = 1 << 17;
 
 // The current folder's full path, for the message that says where the images were looked for.
 std::string CurrentFolderName() {
@@ -32,6 +37,69 @@ std::string CurrentFolderName() {
   }
   name.resize(size - 1);
   return name;
+}
+
+// The folder that holds the running program, with no separator at the end; "" when it cannot
+// be had.
+std::string ProgramFolderName() {
+  std::string path(256, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) {
+      return "";
+    }
+    // A path that filled the whole buffer may have been cut short.
+    if (length < path.size() - 1) {
+      path.resize(length);
+      break;
+    }
+    if (path.size() >= kLongestFolderName) {
+      return "";
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? "" : path.substr(0, separator);
+}
+
+// `relative` ("." or "../share/quillmere", parts split by '/') taken from `folder`, spelled with
+// the separator the folder's own name uses; "" when it leads above the folder's root.
+std::string FolderFrom(std::string folder, const std::string& relative) {
+  const char separator = folder.find('\\') != std::string::npos ? '\\' : '/';
+  std::size_t start = 0;
+  while (start <= relative.size()) {
+    std::size_t end = relative.find('/', start);
+    if (end == std::string::npos) {
+      end = relative.size();
+    }
+    const std::string part = relative.substr(start, end - start);
+    if (part == "..") {
+      const std::size_t last = folder.find_last_of(separator);
+      if (last == std::string::npos || last == 0) {
+        return "";
+      }
+      folder.resize(last);
+    } else if (!part.empty() && part != ".") {
+      folder += separator + part;
+    }
+    start = end + 1;
+  }
+  return folder;
+}
+
+// The folder of the program's own pair, "" where there is none to look in besides the current
+// folder: a program run where it was built, a program whose folder cannot be had, or one started
+// in the folder that holds its pair.
+std::string ImagesBesideProgram() {
+  if (kImagesBesideProgram[0] == '\0') {
+    return "";
+  }
+  const std::string programFolder = ProgramFolderName();
+  if (programFolder.empty()) {
+    return "";
+  }
+  const std::string folder = FolderFrom(programFolder, kImagesBesideProgram);
+  return folder == CurrentFolderName() ? "" : folder;
 }
 
 }  // namespace
@@ -102,7 +170,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showState) {
   }
   cursorHandle = nullptr;
 
-  const EffectStartResult start = StartEffect(theEffect, ImageSearch{"", kInstalledImageFolder});
+  const EffectStartResult start = StartEffect(theEffect, ImageSearch{"", ImagesBesideProgram()});
   if (!start.ok()) {
     const std::string text = DescribeStartFailure(start, CurrentFolderName());
     ShowStartFailure(window, text.c_str(), kAppName);

@@ -161,6 +161,10 @@ HLOCAL WINAPI LocalFree(HLOCAL block);
 // The current folder's full path, its length returned; when `bufferLength` bytes cannot hold
 // it and its terminating 0, the length needed with the 0 and nothing written. 0 on failure.
 DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
+// The full path of the running program's file (`module` null or the program's own handle), its
+// length returned. When `bufferLength` bytes cannot hold it and its terminating 0, as much as
+// fits is written, terminated, and `bufferLength` returned. 0 on failure.
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD bufferLength);
 
 // Window classes and windows.
 // Registers a class by name; 0 on failure. The class lives until the process ends.

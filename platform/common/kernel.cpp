@@ -1,5 +1,5 @@
-// The kernel calls: the module handle, the start-up information, zero-filled memory and the
-// current folder.
+// The kernel calls: the module handle and the program's path, the start-up information,
+// zero-filled memory and the current folder.
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +27,38 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
   }
   // Only the program's own module is known.
   return moduleName == nullptr ? reinterpret_cast<HMODULE>(&theModule) : nullptr;
+}
+
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD bufferLength) {
+  using standin::Arg;
+  if (auto answer =
+          standin::HookCall("GetModuleFileNameA", {Arg(module), Arg(buffer), Arg(bufferLength)})) {
+    return static_cast<DWORD>(*answer);
+  }
+  if ((module != nullptr && module != reinterpret_cast<HMODULE>(&theModule)) || buffer == nullptr ||
+      bufferLength == 0) {
+    return 0;
+  }
+  // The kernel's own link to the running program's file; paths have no fixed limit here.
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) {
+      return 0;
+    }
+    if (static_cast<std::size_t>(length) < path.size()) {
+      path.resize(static_cast<std::size_t>(length));
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  if (path.size() + 1 > bufferLength) {
+    std::memcpy(buffer, path.data(), bufferLength - 1);
+    buffer[bufferLength - 1] = '\0';
+    return bufferLength;
+  }
+  std::memcpy(buffer, path.c_str(), path.size() + 1);
+  return static_cast<DWORD>(path.size());
 }
 
 void WINAPI GetStartupInfoA(STARTUPINFOA* info) {

@@ -1,6 +1,11 @@
 // What main() hands WinMain: the start-up show state and the command line.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include <windows.h>
 #include "common/process_entry.h"
 #include "common/shared_layer.h"
@@ -34,6 +39,24 @@ TEST_F(ProcessEntryTest, CommandLineIsTheArgumentsAfterTheProgramName) {
 TEST_F(ProcessEntryTest, TheProgramsModuleIsKnown) {
   EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
   EXPECT_EQ(GetModuleHandleA(nullptr), GetModuleHandleA(nullptr));
+}
+
+TEST_F(ProcessEntryTest, TheProgramsFileIsNamedInFullOrCutShortAndTerminated) {
+  const std::string path = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string buffer(path.size() + 1, 'x');
+  EXPECT_EQ(GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size())),
+            path.size());
+  EXPECT_STREQ(buffer.c_str(), path.c_str());
+  EXPECT_EQ(GetModuleFileNameA(GetModuleHandleA(nullptr), buffer.data(),
+                               static_cast<DWORD>(buffer.size())),
+            path.size());
+
+  // One byte short: as much as fits, terminated, and the buffer's length returned.
+  std::string shorter(path.size(), 'x');
+  EXPECT_EQ(GetModuleFileNameA(nullptr, shorter.data(), static_cast<DWORD>(shorter.size())),
+            shorter.size());
+  EXPECT_EQ(shorter, path.substr(0, path.size() - 1).append(1, '\0'));
+  EXPECT_EQ(GetModuleFileNameA(nullptr, shorter.data(), 0), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The program as installed, on the scripted backend: built to read the pair installed with it
-// (here a folder of the test build's) where the folder it is started in holds neither image,
-// and to name both folders when neither has them.
+// (here a folder of the test build's, found from the folder that holds the test program) where
+// the folder it is started in holds neither image, and to name both folders when neither has
+// them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,10 @@ namespace fs = std::filesystem;
 
 // The folder this build of the program takes for its installed pair.
 const fs::path kInstalled = QUILLMERE_TEST_INSTALLED_IMAGE_DIR;
+// Its name as the program finds it, from the program's own path, links followed.
+std::string InstalledName() {
+  return fs::weakly_canonical(kInstalled).string();
+}
 
 std::vector<std::uint8_t> Noise(std::size_t size, std::uint32_t seed) {
   std::mt19937 random(seed);
@@ -74,7 +79,7 @@ TEST_F(InstalledProgramTest, NeitherFoundTheMessageNamesBothFolders) {
   ASSERT_EQ(scripted::MessageBoxes().size(), 1u);
   EXPECT_EQ(scripted::MessageBoxes()[0].text,
             "Cannot read bump.pcx: the file is missing or cannot be opened. Looked in " +
-                fs::current_path().string() + ", then in " + kInstalled.string() + ".");
+                fs::current_path().string() + ", then in " + InstalledName() + ".");
   EXPECT_TRUE(scripted::PresentedPages().empty());
 }
 
@@ -87,7 +92,19 @@ TEST_F(InstalledProgramTest, WithoutTheCurrentFolderItsNameTheMessageStillSaysWh
   EXPECT_EQ(scripted::MessageBoxes()[0].text,
             "Cannot read bump.pcx: the file is missing or cannot be opened. Looked in the current "
             "folder, then in " +
-                kInstalled.string() + ".");
+                InstalledName() + ".");
+}
+
+TEST_F(InstalledProgramTest, WithoutItsOwnPathTheProgramLooksInTheCurrentFolderAlone) {
+  InstallPair();
+  RemoveUsersPair();
+  scripted::Answer("GetModuleFileNameA", 0);
+  scripted::SetTimeLimit(scripted::Ms(1000));
+  EXPECT_EQ(RunProgram(), 1);
+  ASSERT_EQ(scripted::MessageBoxes().size(), 1u);
+  EXPECT_EQ(scripted::MessageBoxes()[0].text,
+            "Cannot read bump.pcx: the file is missing or cannot be opened. Looked in " +
+                fs::current_path().string() + ".");
 }
 
 }  // namespace
