@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds quillmere.exe with the windows preset and packs quillmere-windows.zip, then checks
 # what a Windows user gets: the exe is a 64-bit GUI program that needs no DLL beyond Windows'
-# own; it carries its icon, version information naming Quillmere at the project's version, and
-# a manifest with per-monitor DPI awareness; and the zip holds the exe and its two images. Also
-# builds the tests' Windows helper.
+# own; it carries its icon, version information naming Quillmere at the project's version, its
+# makers and its licence, and a manifest with per-monitor DPI awareness, UTF-8 for the ANSI calls
+# and long paths; and the zip holds the exe and its two images. Also builds the tests' Windows
+# helper.
 #
 # Usage: build_windows_program.sh SOURCE_DIR WERROR(ON|OFF)
 set -euo pipefail
@@ -57,12 +58,14 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.
 # Each name in the version information is followed by its value, in UTF-16.
 texts=$(strings -el build/windows/resources.bin | tr "\n" "|")
 for pair in "ProductName|Quillmere|" "FileVersion|$version|" "ProductVersion|$version|" \
-  "OriginalFilename|quillmere.exe|"; do
+  "OriginalFilename|quillmere.exe|" "CompanyName|The Quillmere developers|" \
+  "LegalCopyright|Copyright (c) The Quillmere developers. MIT licence.|"; do
   [[ "$texts" == *"|$pair"* ]] || fail "the version information has no ${pair%|}"
 done
 manifest=$(strings build/windows/resources.bin)
 for part in '>true/pm</dpiAware>' '>PerMonitorV2, PerMonitor</dpiAwareness>' \
-  'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' "version=\"$version.0\""; do
+  'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' "version=\"$version.0\"" \
+  '>UTF-8</activeCodePage>' '>true</longPathAware>'; do
   grep -qF "$part" <<<"$manifest" || fail "the manifest has no $part"
 done
 echo "quillmere.exe carries its icon ($images images), version $version and its manifest"
