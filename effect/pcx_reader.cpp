@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -79,6 +80,18 @@ void DecodeSome(const std::uint8_t*& cursor, const std::uint8_t* end, std::uint8
   n = made;
 }
 
+// What kind of file `fileName` is, as the file system library finds it; none when it finds
+// nothing there or cannot read the name.
+std::filesystem::file_type KindOfFile(const char* fileName) {
+  try {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(fileName, error);
+    return error ? std::filesystem::file_type::none : status.type();
+  } catch (const std::exception&) {
+    return std::filesystem::file_type::none;
+  }
+}
+
 }  // namespace
 
 const char* DescribePcxResult(PcxResult result) {
@@ -105,21 +118,25 @@ std::int32_t DecodePcxStream(const std::uint8_t* stream, std::size_t streamSize,
 
 PcxResult LoadPcxImage(const char* fileName, std::uint8_t* pixels, std::uint8_t* paletteBytes,
                        std::int32_t pixelCount) {
-  // A folder or a device opens on this platform but is no image.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(fileName, error)) {
-    return PcxResult::CannotOpen;
-  }
-  // Sizes and offsets are 64-bit on every platform: the C library's long is 32 bits on 64-bit
-  // Windows, where it cannot measure or seek past 2 GiB.
-  const std::uintmax_t size = std::filesystem::file_size(fileName, error);
-  if (error) {
+  // A folder, a device or a pipe opens on some platforms but is no image (a pipe would hold the
+  // open until something writes to it). The name is the platform's own, in the encoding its C
+  // library opens by; the file system library may read a name past ASCII otherwise (on Windows
+  // it takes no UTF-8), so only a kind it does find counts against the file.
+  if (const auto kind = KindOfFile(fileName);
+      kind != std::filesystem::file_type::none && kind != std::filesystem::file_type::regular) {
     return PcxResult::CannotOpen;
   }
   std::filebuf file;
   if (file.open(fileName, std::ios::in | std::ios::binary) == nullptr) {
     return PcxResult::CannotOpen;
   }
+  // Sizes and offsets are 64-bit on every platform: the C library's long is 32 bits on 64-bit
+  // Windows, where it cannot measure or seek past 2 GiB.
+  const std::streamoff end = file.pubseekoff(0, std::ios::end, std::ios::in);
+  if (end < 0) {
+    return PcxResult::CannotOpen;
+  }
+  const auto size = static_cast<std::uintmax_t>(end);
   if (size < kPcxHeaderBytes + kPcxPaletteBytes) {
     return PcxResult::TooShort;
   }
