@@ -102,6 +102,19 @@ std::string ImagesBesideProgram() {
   return folder == CurrentFolderName() ? "" : folder;
 }
 
+// Where a copy of the program already runs: its window is brought to the front, and true.
+// Two copies would share one screen, each taking it from the other in turn; the user who starts
+// the program again wants the picture back.
+bool BroughtRunningCopyToFront() {
+  HWND running = FindWindowA(kAppName, kAppName);
+  if (running == nullptr) {
+    return false;
+  }
+  ShowWindow(running, SW_RESTORE);
+  SetForegroundWindow(running);
+  return true;
+}
+
 }  // namespace
 
 HWND CreateAppWindow(HINSTANCE instance, int showState) {
@@ -159,6 +172,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showState) {
+  if (BroughtRunningCopyToFront()) {
+    return 0;
+  }
   HWND window = CreateAppWindow(instance, showState);
   if (window == nullptr) {
     return kStartFailed;

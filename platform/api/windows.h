@@ -132,6 +132,7 @@ inline constexpr DWORD WS_EX_TOPMOST = 0x00000008u;
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_RESTORE = 9;
 inline constexpr int SW_SHOWDEFAULT = 10;
 inline constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001u;
 
@@ -175,8 +176,16 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
                             HINSTANCE instance, LPVOID param);
 // Ends the window's timers, sends it WM_DESTROY and forgets it; FALSE for an unknown window.
 BOOL WINAPI DestroyWindow(HWND window);
-// Non-zero if the window was visible before.
+// Non-zero if the window was visible before. A window of another program (FindWindowA) is
+// left as it is; what brings it back is SetForegroundWindow.
 BOOL WINAPI ShowWindow(HWND window, int showState);
+// A window of the class `className` (and the title `windowName`, unless null): the process's own
+// first, then one of another program running on the same desktop, where the desktop lets a
+// program see other programs' windows. Null when there is none.
+HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
+// Asks the desktop to bring `window` to the front and give it the keys; for a window of another
+// program, that program then finds itself active. FALSE where it cannot be asked.
+BOOL WINAPI SetForegroundWindow(HWND window);
 BOOL WINAPI UpdateWindow(HWND window);
 // The built-in icon or cursor for a resource identifier; the instance is null for built-ins.
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);

@@ -61,4 +61,12 @@ void ShowPointer(bool shown);
 // Shows a message box with one OK button and returns once the user has closed it.
 void ShowMessageBox(HWND owner, const char* text, const char* caption);
 
+// A window of another program on the desktop, of the window class `className` and, unless
+// `title` is null, of that title: the desktop's own number for it, never 0; 0 when there is
+// none, or where the desktop shows a program no other program's windows.
+std::uint64_t FindOtherProgramWindow(const char* className, const char* title);
+// Asks the desktop to bring that window to the front, given back if it was minimised, and to
+// give it the keys; false where it cannot be asked.
+bool BringOtherProgramWindowToFront(std::uint64_t window);
+
 }  // namespace standin

@@ -11,6 +11,7 @@ namespace standin {
 // One window of the process. Its HWND is the record's address.
 struct WindowRecord {
   WNDPROC procedure = nullptr;
+  std::string className;
   std::string title;
   HCURSOR classCursor = nullptr;
   bool visible = false;
@@ -20,6 +21,10 @@ struct WindowRecord {
 
 // The record of a live window; null for an unknown or destroyed one.
 WindowRecord* FindWindow(HWND window);
+
+// The first live window of the class `className` and, unless `title` is null, of that title;
+// null if none.
+HWND OwnWindowOfClass(const char* className, const char* title);
 
 // Ends every timer of `window`; called when it is destroyed.
 void KillTimersOf(HWND window);
@@ -42,6 +47,7 @@ bool CanRestorePages();
 // Each file's part of ResetSharedLayer.
 void ResetDesktopInput();
 void ResetWindows();
+void ResetWindowLookup();
 void ResetMessageQueue();
 void ResetResources();
 void ResetKernel();

@@ -9,6 +9,7 @@ void ResetSharedLayer() {
   ResetDirectDraw();
   ResetDesktopInput();
   ResetWindows();
+  ResetWindowLookup();
   ResetMessageQueue();
   ResetResources();
   ResetKernel();

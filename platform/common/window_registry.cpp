@@ -77,6 +77,16 @@ int LiveWindows() {
   return static_cast<int>(windows.size());
 }
 
+HWND OwnWindowOfClass(const char* className, const char* title) {
+  for (const auto& record : windows) {
+    if (!record->destroying && record->className == className &&
+        (title == nullptr || record->title == title)) {
+      return HandleOf(record.get());
+    }
+  }
+  return nullptr;
+}
+
 HWND NewestWindow() {
   return windows.empty() ? nullptr : HandleOf(windows.back().get());
 }
@@ -122,6 +132,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   standin::WindowRecord* record = windows.back().get();
   record->procedure = windowClass->procedure;
   record->classCursor = windowClass->cursor;
+  record->className = windowClass->name;
   record->title = IsText(windowName) ? windowName : "";
   const HWND window = HandleOf(record);
   // No CREATESTRUCT is made: lParam is 0. A window that answers -1 is not created.

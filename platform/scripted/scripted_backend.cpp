@@ -59,6 +59,10 @@ struct Double {
   std::vector<PresentedPage> pages;
   std::vector<ShownMessageBox> boxes;
   DDSURFACEDESC lastSurfaceDescription{};
+
+  // Another program's window on the virtual desktop, and how often it was brought to the front.
+  OtherProgram otherProgram;
+  int otherProgramBroughtToFront = 0;
   bool quiet = false;  // the double's own deliveries are neither recorded nor answered
 };
 
@@ -290,6 +294,14 @@ bool PointerShown() {
   return The().pointerShown;
 }
 
+void RunOtherProgram(const OtherProgram& program) {
+  The().otherProgram = program;
+}
+
+int OtherProgramBroughtToFront() {
+  return The().otherProgramBroughtToFront;
+}
+
 }  // namespace scripted
 
 // The seam, over the virtual screen and clock.
@@ -360,6 +372,22 @@ void ShowPointer(bool shown) {
 
 void ShowMessageBox(HWND owner, const char* text, const char* caption) {
   scripted::The().boxes.push_back({owner, text, caption});
+}
+
+std::uint64_t FindOtherProgramWindow(const char* className, const char* title) {
+  const scripted::OtherProgram& other = scripted::The().otherProgram;
+  const bool matches = other.window != 0 && other.className == className &&
+                       (title == nullptr || other.title == title);
+  return matches ? other.window : 0;
+}
+
+bool BringOtherProgramWindowToFront(std::uint64_t window) {
+  scripted::Double& d = scripted::The();
+  if (window != d.otherProgram.window || window == 0) {
+    return false;
+  }
+  ++d.otherProgramBroughtToFront;
+  return true;
 }
 
 }  // namespace standin

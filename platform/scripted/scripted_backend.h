@@ -54,6 +54,13 @@ struct PresentedPage {
   std::uint64_t atUs;
 };
 
+// A window of another program on the virtual desktop (window 0: none), as FindWindowA finds it.
+struct OtherProgram {
+  std::uint64_t window = 0;
+  std::string className;
+  std::string title;
+};
+
 struct ShownMessageBox {
   HWND owner;
   std::string text;
@@ -137,6 +144,11 @@ const std::vector<ShownMessageBox>& MessageBoxes();
 // Whether the virtual screen is open, and the pointer shown over it.
 bool ScreenOpen();
 bool PointerShown();
+
+// Another program runs on the virtual desktop with that window (until Reset), or none.
+void RunOtherProgram(const OtherProgram& program);
+// How many times that window was brought to the front (SetForegroundWindow).
+int OtherProgramBroughtToFront();
 
 // The shared layer's counts, under the names the tests have always used.
 inline int LiveObjects() {

@@ -162,4 +162,13 @@ void ShowMessageBox(HWND, const char* text, const char* caption) {
   quillmere_page_message_box(text != nullptr ? text : "", caption != nullptr ? caption : "");
 }
 
+// A page sees no other page, nor any other program.
+std::uint64_t FindOtherProgramWindow(const char*, const char*) {
+  return 0;
+}
+
+bool BringOtherProgramWindowToFront(std::uint64_t) {
+  return false;
+}
+
 }  // namespace standin

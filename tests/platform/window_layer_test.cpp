@@ -259,4 +259,27 @@ TEST_F(WindowLayerTest, SetCursorReturnsThePointerBefore) {
   EXPECT_EQ(standin::CurrentCursor(), nullptr);
 }
 
+TEST_F(WindowLayerTest, FindWindowTakesTheProgramsOwnWindowThenAnotherProgramsByClassAndTitle) {
+  scripted::RunOtherProgram({77, "Test", "Other"});
+  const HWND own = MakeWindow();
+  EXPECT_EQ(FindWindowA("Test", "Test"), own);
+  EXPECT_EQ(FindWindowA("Test", nullptr), own);
+  const HWND other = FindWindowA("Test", "Other");
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, own);
+  EXPECT_EQ(FindWindowA("Test", "Other"), other);  // one handle for one window
+  EXPECT_EQ(FindWindowA("Test", "Nobody's"), nullptr);
+  EXPECT_EQ(FindWindowA("Unknown", nullptr), nullptr);
+  EXPECT_EQ(FindWindowA(MAKEINTRESOURCEA(0xC000), nullptr), nullptr);
+
+  // Only the other program's window is the desktop's to bring to the front.
+  EXPECT_EQ(SetForegroundWindow(other), TRUE);
+  EXPECT_EQ(scripted::OtherProgramBroughtToFront(), 1);
+  EXPECT_EQ(SetForegroundWindow(own), TRUE);
+  EXPECT_EQ(scripted::OtherProgramBroughtToFront(), 1);
+  DestroyWindow(own);
+  EXPECT_EQ(FindWindowA("Test", "Test"), nullptr);
+  EXPECT_EQ(SetForegroundWindow(own), FALSE);
+}
+
 }  // namespace

@@ -34,6 +34,7 @@ TEST_F(StartupTest, StartsInOrderAndEndsOnEscWithNothingLeft) {
   EXPECT_THAT(
       CallNamesFrom(0),
       ElementsAre("GetModuleHandleA",  // the entry's, for WinMain
+                  "FindWindowA",       // no copy of the program runs already
                   "LoadIconA", "LoadCursorA", "RegisterClassA", "GetSystemMetrics",
                   "GetSystemMetrics", "CreateWindowExA", "DefWindowProcA", "ShowWindow",
                   "UpdateWindow", "DirectDrawCreate", "DirectDraw::SetCooperativeLevel",
@@ -110,6 +111,27 @@ TEST_F(StartupTest, NoWindowEndsWith1AndShowsNothing) {
   EXPECT_TRUE(scripted::MessageBoxes().empty());
   EXPECT_EQ(scripted::CountCalls("ShowWindow"), 0);
   EXPECT_EQ(scripted::CountCalls("DirectDrawCreate"), 0);
+}
+
+TEST_F(StartupTest, ACopyAlreadyRunningIsBroughtToTheFrontAndThisOneEndsWith0) {
+  scripted::RunOtherProgram({42, "Quillmere", "Quillmere"});
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(scripted::OtherProgramBroughtToFront(), 1);
+  const auto found = scripted::CallsNamed("FindWindowA");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_THAT(found[0].texts, ElementsAre("Quillmere", "Quillmere"));  // class, title
+  // Nothing of its own: no window, no display, no message.
+  EXPECT_EQ(scripted::CountCalls("RegisterClassA"), 0);
+  EXPECT_EQ(scripted::CountCalls("DirectDrawCreate"), 0);
+  EXPECT_TRUE(scripted::MessageBoxes().empty());
+}
+
+TEST_F(StartupTest, AnotherProgramTitledAsThisOneButOfAnotherClassIsLeftAlone) {
+  scripted::RunOtherProgram({42, "Other", "Quillmere"});
+  ScriptRun(0, 30);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(scripted::OtherProgramBroughtToFront(), 0);
+  EXPECT_EQ(scripted::PresentedPages().size(), 1u);
 }
 
 TEST_F(StartupTest, NoPaletteTableLeavesTheDisplayAsItWas) {

@@ -1,0 +1,17 @@
+// Other programs' windows on the desktop: seen on X11, where any client may look at the others'
+// windows and ask for one to be brought to the front; a Wayland compositor shows a client no
+// other client's windows, so there none is found.
+#include "common/backend.h"
+#include "sdl/x11/other_program_window.h"
+
+namespace standin {
+
+std::uint64_t FindOtherProgramWindow(const char* className, const char* title) {
+  return sdl::FindOtherProgramX11Window(className, title);
+}
+
+bool BringOtherProgramWindowToFront(std::uint64_t window) {
+  return sdl::BringX11WindowToFront(window);
+}
+
+}  // namespace standin

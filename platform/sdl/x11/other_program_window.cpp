@@ -1,0 +1,184 @@
+// Another program's window on the X display: looked for among the window manager's list of
+// client windows, or among the top-level windows where none runs, and brought to the front.
+#include "sdl/x11/other_program_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "sdl/x11/x11_internal.h"
+
+namespace standin::sdl {
+
+namespace {
+
+// A connection of its own to the display the program would open, closed when it goes; none
+// where the program would run elsewhere.
+class OwnConnection {
+ public:
+  OwnConnection() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && driver[0] != '\0' && std::strcmp(driver, "x11") != 0) {
+      return;
+    }
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || name[0] == '\0') {
+      return;
+    }
+    display_ = XOpenDisplay(name);
+    if (display_ != nullptr) {
+      InstallErrorHandler();
+    }
+  }
+  OwnConnection(const OwnConnection&) = delete;
+  OwnConnection& operator=(const OwnConnection&) = delete;
+  ~OwnConnection() {
+    if (display_ != nullptr) {
+      XCloseDisplay(display_);
+    }
+  }
+  Display* display() const { return display_; }
+
+ private:
+  Display* display_ = nullptr;
+};
+
+// The window manager's list of the windows it manages (_NET_CLIENT_LIST); empty where none
+// runs or it keeps none.
+std::vector<Window> ManagedWindows(Display* display) {
+  std::vector<Window> windows;
+  const Atom list = XInternAtom(display, "_NET_CLIENT_LIST", True);
+  if (list == None) {
+    return windows;
+  }
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 4096, False, XA_WINDOW,
+                         &type, &format, &count, &after, &data) == Success &&
+      type == XA_WINDOW && format == 32) {
+    // Xlib hands 32-bit items as longs.
+    const auto* ids = reinterpret_cast<const unsigned long*>(data);
+    windows.assign(ids, ids + count);
+  }
+  if (data != nullptr) {
+    XFree(data);
+  }
+  return windows;
+}
+
+bool HasClass(Display* display, Window window, const char* className) {
+  XClassHint hint{};
+  if (XGetClassHint(display, window, &hint) == 0) {
+    return false;
+  }
+  const bool matches = hint.res_class != nullptr && std::strcmp(hint.res_class, className) == 0;
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  return matches;
+}
+
+// Whether the window's title is `title`: its UTF-8 _NET_WM_NAME where it has one, else WM_NAME.
+bool HasTitle(Display* display, Window window, const char* title) {
+  const std::size_t length = std::strlen(title);
+  const Atom netName = XInternAtom(display, "_NET_WM_NAME", True);
+  if (netName != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(display, window, netName, 0, 1024, False, AnyPropertyType,
+                                         &type, &format, &count, &after, &data) == Success &&
+                      type != None && format == 8;
+    const bool matches = read && count == length && std::memcmp(data, title, length) == 0;
+    if (data != nullptr) {
+      XFree(data);
+    }
+    if (read) {
+      return matches;
+    }
+  }
+  XTextProperty name{};
+  if (XGetWMName(display, window, &name) == 0) {
+    return false;
+  }
+  const bool matches =
+      name.value != nullptr && name.nitems == length && std::memcmp(name.value, title, length) == 0;
+  if (name.value != nullptr) {
+    XFree(name.value);
+  }
+  return matches;
+}
+
+// Whether the window belongs to this process, by the process id its client set on it.
+bool IsOwn(Display* display, Window window) {
+  Atom pid = None;
+  return HasProperty(display, window, "_NET_WM_PID", &pid) &&
+         static_cast<unsigned long>(pid) == static_cast<unsigned long>(getpid());
+}
+
+}  // namespace
+
+std::uint64_t FindOtherProgramX11Window(const char* className, const char* title) {
+  const OwnConnection connection;
+  Display* display = connection.display();
+  if (display == nullptr) {
+    return 0;
+  }
+  std::vector<Window> candidates = ManagedWindows(display);
+  if (candidates.empty()) {
+    const TopLevelWindows children(display);
+    if (children.listed()) {
+      for (unsigned int i = 0; i < children.count(); ++i) {
+        candidates.push_back(children[i]);
+      }
+    }
+  }
+  // Any of them may go while it is asked about.
+  const OtherWindowQueries queries(display);
+  for (const Window window : candidates) {
+    if (HasClass(display, window, className) &&
+        (title == nullptr || HasTitle(display, window, title)) && !IsOwn(display, window)) {
+      return window;
+    }
+  }
+  return 0;
+}
+
+bool BringX11WindowToFront(std::uint64_t id) {
+  const OwnConnection connection;
+  Display* display = connection.display();
+  if (display == nullptr) {
+    return false;
+  }
+  const auto window = static_cast<Window>(id);
+  const Window root = DefaultRootWindow(display);
+  const OtherWindowQueries queries(display);
+  if (WindowManagerRuns(display)) {
+    // As a task bar asks: the source says a user's own request (2), which a window manager's
+    // guard against windows taking the focus by themselves lets through.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  } else {
+    XMapRaised(display, window);
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+  }
+  XSync(display, False);
+  return true;
+}
+
+}  // namespace standin::sdl
