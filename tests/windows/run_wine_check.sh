@@ -15,6 +15,20 @@
 #                  XXXXXXXX"; once it is closed the exit code is 1.
 #   missing-image  no BUMPMAP.PCX: a box names the file; once it is closed the exit code is 1.
 #   cut-image      BUMPMAP.PCX cut short: the same.
+#   another-folder the exe and its images in a folder of their own, started from an empty one:
+#                  the frames of the images beside the exe; Esc ends it with 0.
+#   users-pair     the same, started from a folder with a pair of its own (images whose frames
+#                  use the whole ramp): that pair's frames.
+#   long-folder    the exe and its images in a folder of more than 260 characters, started
+#                  there (which Wine cannot make the current folder): the frames of the images
+#                  beside the exe.
+#   cyrillic-folder, cjk-folder
+#                  the exe and bump.pcx alone in a folder named in Cyrillic, started there, or
+#                  in Chinese, started from an empty folder: the box names BUMPMAP.PCX and, in
+#                  the text Wine's trace says it was given, each folder as it is named.
+#   two-copies     a second start while the first runs (in the project's prefix, behind another
+#                  program): the second ends with 0, and the first is in front again, its frames
+#                  moving on, and Esc ends it with 0.
 # Each box must be readable on the screen: a screenshot holds the dialog's face colour (the
 # prefix's own) and, read back by OCR, the text Wine's message box trace says it was given.
 #
@@ -92,7 +106,30 @@ case $check in
     ;;
   *) cp "$exe_dir/bump.pcx" "$exe_dir/BUMPMAP.PCX" "$work/run/" ;;
 esac
-(cd "$work/run" && exec wine quillmere.exe >"$work/stderr" 2>&1) &
+# The exe's own folder and the folder it is started in: $work/run for both, but where a check says
+# otherwise.
+home="$work/run"
+start_in="$work/run"
+case $check in
+  another-folder | users-pair | cjk-folder) ;;&
+  another-folder | users-pair) home="$work/Games/Quillmere" ;;
+  cjk-folder) home="$work/写真" ;;
+  cyrillic-folder) home="$work/Документы" start_in=$home ;;
+  long-folder)
+    home="$work/$(printf 'folder-%.0s' {1..16})/$(printf 'Quillmere-%.0s' {1..12})/$(printf 'images-%.0s' {1..14})"
+    start_in=$home
+    ;;
+esac
+if [[ "$home" != "$work/run" ]]; then
+  mkdir -p "$home"
+  mv "$work/run/quillmere.exe" "$work/run/bump.pcx" "$home/"
+  case $check in
+    cyrillic-folder | cjk-folder) rm -f "$work/run/BUMPMAP.PCX" ;;
+    *) mv "$work/run/BUMPMAP.PCX" "$home/" ;;
+  esac
+fi
+[[ "$check" == users-pair ]] && "$whole_ramp_images" "$work/run"
+(cd "$start_in" && exec wine "$home/quillmere.exe" >"$work/stderr" 2>&1) &
 program_pid=$!
 
 # waits_for SECONDS COMMAND...: true once the command succeeds, false if it never does in time.
@@ -209,6 +246,15 @@ box_text() {
     sed 's/\\n/ /g'
 }
 
+# The text the box was given, from Wine's trace, which writes a backslash as \\ and each
+# character past ASCII as \ and four hexadecimal digits; in UTF-8.
+box_text_as_given() {
+  sed -n 's/.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' "$work/stderr" | head -n 1 |
+    perl -CS -pe 's/\\([0-9a-f]{4})|\\(.)/defined $1 ? chr(hex $1) : $2/ge'
+}
+# The Windows name of a folder, as Wine's drive Z: (the whole Linux tree) names it.
+windows_path() { echo "Z:${1//\//\\}"; }
+
 # The program's window covers the whole 640 x 480 screen.
 window_in_front() {
   xwininfo -root -tree 2>/dev/null | grep -E '"Quillmere": \(.*\)  640x480\+0\+0' >/dev/null
@@ -249,6 +295,55 @@ case $check in
     box_seen_and_closed "$(box_text)"
     echo "PASS: $(grep -o 'DirectDraw initialization failed[^"]*' "$work/stderr") in a box" \
       "captioned \"DirectX ERROR\", readable on the screen; exit code 1 once it is closed"
+    ;;
+  another-folder | users-pair | long-folder)
+    waits_for 30 window_titled Quillmere || fail "no window titled \"Quillmere\" within 30 s"
+    images=$home options=""
+    [[ "$check" == users-pair ]] && images="$work/run" options=--whole-ramp
+    shows_frames "$images" "$options" ||
+      fail "the screen never showed two different frames of the images in $images"
+    xdotool key Escape
+    ends_with 0 10
+    echo "PASS: started in $start_in (${#start_in} characters), the frames of the images in" \
+      "$images; Esc ends it with exit code 0"
+    ;;
+  two-copies)
+    waits_for 30 window_titled Quillmere || fail "no window titled \"Quillmere\" within 30 s"
+    shows_frames "$work/run" "" || fail "the first copy never showed the effect's frames"
+    # Behind another program where Wine minimises it (in Wine's own prefix, with no window
+    # manager, it stays where it is).
+    if [[ "$prefix_kind" == project ]]; then
+      (cd "$work/run" && exec wine notepad >/dev/null 2>&1) &
+      waits_for 30 window_minimised || fail "the first copy kept the front when notepad started"
+    fi
+    (cd "$start_in" && exec wine "$home/quillmere.exe" >"$work/second.stderr" 2>&1) &
+    second_pid=$!
+    for _ in $(seq 300); do
+      kill -0 "$second_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$second_pid" 2>/dev/null && fail "the second copy still runs 30 s after its start"
+    second_status=0
+    wait "$second_pid" || second_status=$?
+    ((second_status == 0)) || fail "the second copy ended with exit code $second_status, not 0"
+    waits_for 10 window_in_front || fail "the first copy did not cover the screen again"
+    (($(xwininfo -root -tree | grep -c '"Quillmere": (') == 1)) ||
+      fail "more than one window titled \"Quillmere\""
+    shows_frames "$work/run" "" || fail "once back in front, the first copy showed no frames"
+    xdotool key Escape
+    ends_with 0 10
+    echo "PASS: the second copy ends with exit code 0 and brings the first back to the front," \
+      "whose frames move on; Esc ends it with exit code 0"
+    ;;
+  cyrillic-folder | cjk-folder)
+    waits_for 30 box_says 'Cannot read BUMPMAP.PCX' || fail "no box naming BUMPMAP.PCX within 30 s"
+    looked="Looked in $(windows_path "$start_in")"
+    [[ "$start_in" != "$home" ]] && looked+=", then in $(windows_path "$home")"
+    wanted="Cannot read BUMPMAP.PCX: the file is missing or cannot be opened. $looked."
+    given=$(box_text_as_given)
+    [[ "$given" == "$wanted" ]] || fail "the box was given \"$given\", not \"$wanted\""
+    box_seen_and_closed "$(box_text | sed 's/Looked in .*$/Looked in/')"
+    echo "PASS: \"$given\" in a box, readable on the screen; exit code 1 once it is closed"
     ;;
   missing-image | cut-image)
     waits_for 30 box_says 'Cannot read BUMPMAP.PCX' || fail "no box naming BUMPMAP.PCX within 30 s"
