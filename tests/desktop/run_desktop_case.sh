@@ -49,7 +49,10 @@
 #                    message
 #   late-display     a display that refuses connections for a moment: frames once it answers
 #   window-closed    another client destroying the window: ends as a closed window, no X dump
-#   two-instances    when the second of two instances ends, the first animates and takes Esc
+#   two-instances    a second start while the program runs ends with 0 and brings the first to
+#                    the front (with no window manager), which animates and takes Esc
+#   two-instances-openbox
+#                    the same under openbox, the first minimised behind an xterm
 set -euo pipefail
 
 program=$1
@@ -726,18 +729,25 @@ SETTINGS
     pass "ended as a closed window, exit code 0"
     ;;
 
-  two-instances)
+  two-instances | two-instances-openbox)
     start_virtual_screen || fail "no virtual screen"
+    [[ $case_name == two-instances-openbox ]] && start_openbox
     start_program first
     first_pid=$program_pid
     wait_for_frames || fail "no exact frames from the first: $(cat "$work/verdict")"
+    if [[ $case_name == two-instances-openbox ]]; then
+      # The first behind another window, minimised, as after the user switched away.
+      xdotool windowactivate "$xterm_window"
+      until_true "$patience" xterm_seen || fail "the xterm is not seen within $patience s"
+    fi
     start_program second
-    wait_for_frames || fail "no exact frames from the second: $(cat "$work/verdict")"
-    end_with_esc
+    wait_exit "$program_pid"
+    [[ "$status" == 0 ]] || fail "the second: $(ended_with), not exit code 0"
+    [[ "$(windows_named Quillmere | wc -l)" == 1 ]] || fail "more than one window titled Quillmere"
     program_pid=$first_pid
-    wait_for_frames || fail "the first is frozen after the second ended: $(cat "$work/verdict")"
+    wait_for_frames || fail "the first shows no frames after the second start: $(cat "$work/verdict")"
     end_with_esc
-    pass "the first animates and takes Esc once the second has ended"
+    pass "a second start ends with 0 and brings the first to the front, which animates and takes Esc"
     ;;
 
   *)

@@ -174,8 +174,14 @@ bool BringX11WindowToFront(std::uint64_t id) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   } else {
+    // Only a window on the screen can take the focus.
     XMapRaised(display, window);
-    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) != 0 &&
+        attributes.map_state == IsViewable) {
+      XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    }
   }
   XSync(display, False);
   return true;
