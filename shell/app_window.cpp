@@ -63,7 +63,7 @@ std::string ProgramFolderName() {
 }
 
 // `relative` ("." or "../share/quillmere", parts split by '/') taken from `folder`, spelled with
-// the separator the folder's own name uses; "" when it leads above the folder's root.
+// the separator the folder's own name uses; "" when it leads above the root.
 std::string FolderFrom(std::string folder, const std::string& relative) {
   const char separator = folder.find('\\') != std::string::npos ? '\\' : '/';
   std::size_t start = 0;
@@ -74,8 +74,9 @@ std::string FolderFrom(std::string folder, const std::string& relative) {
     }
     const std::string part = relative.substr(start, end - start);
     if (part == "..") {
+      // "/bin" goes up to "" and on to "/share", the root's.
       const std::size_t last = folder.find_last_of(separator);
-      if (last == std::string::npos || last == 0) {
+      if (last == std::string::npos) {
         return "";
       }
       folder.resize(last);
@@ -84,7 +85,7 @@ std::string FolderFrom(std::string folder, const std::string& relative) {
     }
     start = end + 1;
   }
-  return folder;
+  return folder.empty() ? std::string(1, separator) : folder;
 }
 
 // The folder of the program's own pair, "" where there is none to look in besides the current
