@@ -1,5 +1,6 @@
 // The kernel calls: the module handle and the program's path, the start-up information,
 // zero-filled memory and the current folder.
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,35 @@ char theModule;
 int liveLocalBlocks = 0;
 // Nothing here starts a process with a show state unless a test says it did.
 int startupShowState = -1;
+
+// The running program's file, links followed: the kernel's own link to it where /proc is there;
+// elsewhere (a root without /proc) the path it was started by, which a shell found on PATH for a
+// bare name. "" when neither can be had.
+std::string ProgramPath() {
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) {
+      break;
+    }
+    if (static_cast<std::size_t>(length) < path.size()) {
+      path.resize(static_cast<std::size_t>(length));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+  const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  if (started == nullptr) {
+    return "";
+  }
+  char* full = realpath(started, nullptr);
+  if (full == nullptr) {
+    return "";
+  }
+  path = full;
+  std::free(full);
+  return path;
+}
 
 }  // namespace
 
@@ -39,18 +69,9 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD bufferLength
       bufferLength == 0) {
     return 0;
   }
-  // The kernel's own link to the running program's file; paths have no fixed limit here.
-  std::string path(256, '\0');
-  for (;;) {
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length < 0) {
-      return 0;
-    }
-    if (static_cast<std::size_t>(length) < path.size()) {
-      path.resize(static_cast<std::size_t>(length));
-      break;
-    }
-    path.resize(path.size() * 2);
+  const std::string path = ProgramPath();
+  if (path.empty()) {
+    return 0;
   }
   if (path.size() + 1 > bufferLength) {
     std::memcpy(buffer, path.data(), bufferLength - 1);
