@@ -17,36 +17,27 @@ namespace standin::sdl {
 
 namespace {
 
-// A connection of its own to the display the program would open, closed when it goes; none
-// where the program would run elsewhere.
-class OwnConnection {
- public:
-  OwnConnection() {
+// A connection of its own to the display the program would open; null where the program would
+// run elsewhere. Opened on first need and kept while the program runs: closed, it could be the
+// last client of a bare X server, which would reset just as SDL connects.
+Display* OwnConnection() {
+  static Display* const display = []() -> Display* {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver != nullptr && driver[0] != '\0' && std::strcmp(driver, "x11") != 0) {
-      return;
+      return nullptr;
     }
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || name[0] == '\0') {
-      return;
+      return nullptr;
     }
-    display_ = XOpenDisplay(name);
-    if (display_ != nullptr) {
+    Display* opened = XOpenDisplay(name);
+    if (opened != nullptr) {
       InstallErrorHandler();
     }
-  }
-  OwnConnection(const OwnConnection&) = delete;
-  OwnConnection& operator=(const OwnConnection&) = delete;
-  ~OwnConnection() {
-    if (display_ != nullptr) {
-      XCloseDisplay(display_);
-    }
-  }
-  Display* display() const { return display_; }
-
- private:
-  Display* display_ = nullptr;
-};
+    return opened;
+  }();
+  return display;
+}
 
 // The window manager's list of the windows it manages (_NET_CLIENT_LIST); empty where none
 // runs or it keeps none.
@@ -128,8 +119,7 @@ bool IsOwn(Display* display, Window window) {
 }  // namespace
 
 std::uint64_t FindOtherProgramX11Window(const char* className, const char* title) {
-  const OwnConnection connection;
-  Display* display = connection.display();
+  Display* display = OwnConnection();
   if (display == nullptr) {
     return 0;
   }
@@ -154,8 +144,7 @@ std::uint64_t FindOtherProgramX11Window(const char* className, const char* title
 }
 
 bool BringX11WindowToFront(std::uint64_t id) {
-  const OwnConnection connection;
-  Display* display = connection.display();
+  Display* display = OwnConnection();
   if (display == nullptr) {
     return false;
   }
