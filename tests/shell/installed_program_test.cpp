@@ -95,6 +95,16 @@ TEST_F(InstalledProgramTest, WithoutTheCurrentFolderItsNameTheMessageStillSaysWh
                 InstalledName() + ".");
 }
 
+TEST_F(InstalledProgramTest, StartedInTheFolderOfItsOwnPairTheMessageNamesThatFolderOnce) {
+  fs::current_path(fs::weakly_canonical(kInstalled));
+  scripted::SetTimeLimit(scripted::Ms(1000));
+  EXPECT_EQ(RunProgram(), 1);
+  ASSERT_EQ(scripted::MessageBoxes().size(), 1u);
+  EXPECT_EQ(scripted::MessageBoxes()[0].text,
+            "Cannot read bump.pcx: the file is missing or cannot be opened. Looked in " +
+                InstalledName() + ".");
+}
+
 TEST_F(InstalledProgramTest, WithoutItsOwnPathTheProgramLooksInTheCurrentFolderAlone) {
   InstallPair();
   RemoveUsersPair();
