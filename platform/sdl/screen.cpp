@@ -47,6 +47,7 @@ struct Screen {
   ScreenColours colours;
   const std::uint8_t* page = nullptr;  // the page on screen
   bool repaintAll = true;              // bars and picture both need showing
+  bool blackPending = false;           // the page went, and the black is yet to be shown
   bool pointerShown = true;            // until the program, asked, says otherwise
   // QUILLMERE_STATS=1: pages shown, and the time between them while the program animated,
   // reported when the screen closes.
@@ -148,6 +149,7 @@ bool OpenScreen(HWND owner) {
   WatchWaylandConnection(screen.window);
   screen.page = nullptr;
   screen.repaintAll = true;
+  screen.blackPending = false;
   const char* stats = std::getenv("QUILLMERE_STATS");
   screen.stats = stats != nullptr && std::strcmp(stats, "1") == 0;
   screen.framesShown = 0;
@@ -202,15 +204,22 @@ void SetScreenColours(const PALETTEENTRY* entries) {
     screen.colours.entries.fill(PALETTEENTRY{0, 0, 0, 0});
   }
   ++screen.colours.version;
-  Present();
+  if (!screen.blackPending) {  // the black, when shown, is all that is drawn
+    Present();
+  }
 }
 
 void ShowPage(const std::uint8_t* page) {
   screen.page = page;
   if (page == nullptr) {
-    RepaintScreen();
+    // Black, once the program waits: the pages go as the display is released, and the window
+    // with them, most often at once, when a whole black window would only hold up the end (a
+    // slow link to the X server takes seconds for one).
+    screen.repaintAll = true;
+    screen.blackPending = true;
     return;
   }
+  screen.blackPending = false;
   Present();
   if (screen.stats) {
     const std::uint64_t now = SDL_GetTicks64();
@@ -232,7 +241,14 @@ void ShowPage(const std::uint8_t* page) {
 
 void RepaintScreen() {
   screen.repaintAll = true;
+  screen.blackPending = false;
   Present();
+}
+
+void ShowPendingBlack() {
+  if (screen.blackPending) {
+    RepaintScreen();
+  }
 }
 
 void FollowSize() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/shared_layer.h"
+#include "sdl/ending_signals.h"
 #include "sdl/wayland/wayland_desktop.h"
 #include "sdl/x11/x11_desktop.h"
 
@@ -264,6 +265,7 @@ bool StartVideo() {
       }
       if (display.last == Outcome::kOpened) {
         state = VideoState::Ready;
+        QuitOnEndingSignals();
         return true;
       }
       anotherTry = anotherTry || display.last == Outcome::kNotYet;
