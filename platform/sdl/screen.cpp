@@ -118,16 +118,39 @@ bool OpenScreen(HWND owner) {
   SDL_GetDisplayBounds(0, &bounds);
   const bool onWayland = VideoOnWayland();
   // The desktop knows the window by the program's own window title (and class: StartVideo).
-  screen.window = SDL_CreateWindow(
-      WindowTitle(owner), bounds.x, bounds.y, bounds.w, bounds.h,
-      SDL_WINDOW_BORDERLESS | (onWayland ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_HIDDEN));
+  const auto makeWindow = [&](std::uint32_t extraFlags) {
+    screen.window =
+        SDL_CreateWindow(WindowTitle(owner), bounds.x, bounds.y, bounds.w, bounds.h,
+                         SDL_WINDOW_BORDERLESS | extraFlags |
+                             (onWayland ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_HIDDEN));
+  };
+  // Where the compositor will scale the page, the window has no GL, which only SDL's renderer
+  // would draw with; should the compositor's scaling not open after all, the window is made
+  // again as SDL makes it, for the renderer.
+  const std::uint32_t withoutGl = onWayland ? WindowFlagsWithoutGl() : 0;
+  makeWindow(withoutGl);
+  if (withoutGl != 0) {
+    AfterWindowWithoutGl();
+  }
+  std::string passedOver;
+  if (screen.window != nullptr && withoutGl != 0) {
+    screen.path = OpenCompositorScaledPicture(screen.window, passedOver);
+    if (screen.path != nullptr) {
+      SDL_GetWindowSize(screen.window, &screen.pathWidth, &screen.pathHeight);
+    } else {
+      SDL_DestroyWindow(screen.window);
+      makeWindow(0);
+    }
+  }
   if (screen.window == nullptr) {
     std::fprintf(stderr, "standin: cannot open the full-screen window: %s\n", SDL_GetError());
     return false;
   }
   // Chosen before an X window is shown: SDL's renderer may make the window anew, and what the
   // window asks of the window manager as it is mapped is asked of the one that stays.
-  const std::string passedOver = ChoosePath();
+  if (screen.path == nullptr) {
+    passedOver = ChoosePath();
+  }
   if (screen.path == nullptr) {
     SDL_DestroyWindow(screen.window);
     screen.window = nullptr;
