@@ -18,10 +18,15 @@ namespace {
 // SDL's renderer costs where no GPU is (a texture the window's size, drawn again every frame by
 // the CPU). SDL_FRAMEBUFFER_ACCELERATION set in the environment asks for SDL's own texture
 // behind the window's pixels instead of the server's scaling.
-std::unique_ptr<PresentPath> OpenServerScaledUnlessAsked(SDL_Window* window, std::string&) {
-  return SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE)
-             ? nullptr
-             : OpenServerScaledPicture(window);
+std::unique_ptr<PresentPath> OpenServerScaledUnlessAsked(SDL_Window* window, std::string& whyNot) {
+  if (SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE)) {
+    return nullptr;
+  }
+  std::unique_ptr<PresentPath> path = OpenServerScaledPicture(window);
+  if (path == nullptr) {
+    whyNot = WhyXServerCannotScale(window);
+  }
+  return path;
 }
 
 // The openers that say nothing of why they cannot draw, beyond SDL_GetError.
