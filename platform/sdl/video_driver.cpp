@@ -16,6 +16,7 @@
 
 #include "common/shared_layer.h"
 #include "sdl/ending_signals.h"
+#include "sdl/process_limits.h"
 #include "sdl/wayland/wayland_desktop.h"
 #include "sdl/x11/x11_desktop.h"
 
@@ -140,6 +141,11 @@ Outcome TryX(NamedDisplay& display, XServerHold& hold) {
     return Outcome::kOpened;
   }
   const std::string sdlSays = SDL_GetError();
+  // The display's own words would name another reason (or none: "x11 not available").
+  if (const std::string shortage = ProcessLimitShortage("to connect to it"); !shortage.empty()) {
+    display.problem = named + shortage;
+    return Outcome::kNever;
+  }
   if (localSocket.empty()) {
     display.problem = named + sdlSays;
     return Outcome::kNotYet;  // another machine's: nothing here tells what a wait would mend
