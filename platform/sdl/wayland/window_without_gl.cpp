@@ -8,8 +8,10 @@
 #include <SDL_vulkan.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "sdl/environment_list.h"
 #include "sdl/wayland/wayland_desktop.h"
@@ -51,14 +53,16 @@ std::int32_t EnumerateInstanceExtensions(const char* layer, std::uint32_t* count
 
 }  // namespace
 
+// What Vulkan's loader hands out: a function, to be cast to the one asked for.
+using VulkanFunction = void (*)();
+
 // The loader's one entry point, which SDL looks up by name in the program (the build exports
 // it). Only the call SDL makes before a window is answered.
-extern "C"
-    __attribute__((visibility("default"))) void (*vkGetInstanceProcAddr(void* instance,
-                                                                        const char* name))() {
+extern "C" __attribute__((visibility("default"))) VulkanFunction vkGetInstanceProcAddr(
+    void* instance, const char* name) {
   if (instance == nullptr && name != nullptr &&
       std::strcmp(name, "vkEnumerateInstanceExtensionProperties") == 0) {
-    return reinterpret_cast<void (*)()>(EnumerateInstanceExtensions);
+    return reinterpret_cast<VulkanFunction>(EnumerateInstanceExtensions);
   }
   return nullptr;
 }
