@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -151,5 +152,10 @@ int MakeImagesMain(int argc, const char* const* argv) {
     return *answered;
   }
   InstallOutputCleanupOnSignals();
-  return RunMakeImages(options, stdout, stderr);
+  try {
+    return RunMakeImages(options, stdout, stderr);
+  } catch (const std::bad_alloc&) {
+    // What was being written has gone with the files' own clean-up.
+    return Report(stderr, "not enough memory to make the images");
+  }
 }

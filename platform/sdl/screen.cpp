@@ -47,6 +47,7 @@ struct Screen {
   ScreenColours colours;
   const std::uint8_t* page = nullptr;  // the page on screen
   bool repaintAll = true;              // bars and picture both need showing
+  bool blackPending = false;           // the page went, and the black is yet to be shown
   bool pointerShown = true;            // until the program, asked, says otherwise
   // QUILLMERE_STATS=1: pages shown, and the time between them while the program animated,
   // reported when the screen closes.
@@ -117,16 +118,39 @@ bool OpenScreen(HWND owner) {
   SDL_GetDisplayBounds(0, &bounds);
   const bool onWayland = VideoOnWayland();
   // The desktop knows the window by the program's own window title (and class: StartVideo).
-  screen.window = SDL_CreateWindow(
-      WindowTitle(owner), bounds.x, bounds.y, bounds.w, bounds.h,
-      SDL_WINDOW_BORDERLESS | (onWayland ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_HIDDEN));
+  const auto makeWindow = [&](std::uint32_t extraFlags) {
+    screen.window =
+        SDL_CreateWindow(WindowTitle(owner), bounds.x, bounds.y, bounds.w, bounds.h,
+                         SDL_WINDOW_BORDERLESS | extraFlags |
+                             (onWayland ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_HIDDEN));
+  };
+  // Where the compositor will scale the page, the window has no GL, which only SDL's renderer
+  // would draw with; should the compositor's scaling not open after all, the window is made
+  // again as SDL makes it, for the renderer.
+  const std::uint32_t withoutGl = onWayland ? WindowFlagsWithoutGl() : 0;
+  makeWindow(withoutGl);
+  if (withoutGl != 0) {
+    AfterWindowWithoutGl();
+  }
+  std::string passedOver;
+  if (screen.window != nullptr && withoutGl != 0) {
+    screen.path = OpenCompositorScaledPicture(screen.window, passedOver);
+    if (screen.path != nullptr) {
+      SDL_GetWindowSize(screen.window, &screen.pathWidth, &screen.pathHeight);
+    } else {
+      SDL_DestroyWindow(screen.window);
+      makeWindow(0);
+    }
+  }
   if (screen.window == nullptr) {
     std::fprintf(stderr, "standin: cannot open the full-screen window: %s\n", SDL_GetError());
     return false;
   }
   // Chosen before an X window is shown: SDL's renderer may make the window anew, and what the
   // window asks of the window manager as it is mapped is asked of the one that stays.
-  const std::string passedOver = ChoosePath();
+  if (screen.path == nullptr) {
+    passedOver = ChoosePath();
+  }
   if (screen.path == nullptr) {
     SDL_DestroyWindow(screen.window);
     screen.window = nullptr;
@@ -148,6 +172,7 @@ bool OpenScreen(HWND owner) {
   WatchWaylandConnection(screen.window);
   screen.page = nullptr;
   screen.repaintAll = true;
+  screen.blackPending = false;
   const char* stats = std::getenv("QUILLMERE_STATS");
   screen.stats = stats != nullptr && std::strcmp(stats, "1") == 0;
   screen.framesShown = 0;
@@ -202,15 +227,22 @@ void SetScreenColours(const PALETTEENTRY* entries) {
     screen.colours.entries.fill(PALETTEENTRY{0, 0, 0, 0});
   }
   ++screen.colours.version;
-  Present();
+  if (!screen.blackPending) {  // the black, when shown, is all that is drawn
+    Present();
+  }
 }
 
 void ShowPage(const std::uint8_t* page) {
   screen.page = page;
   if (page == nullptr) {
-    RepaintScreen();
+    // Black, once the program waits: the pages go as the display is released, and the window
+    // with them, most often at once, when a whole black window would only hold up the end (a
+    // slow link to the X server takes seconds for one).
+    screen.repaintAll = true;
+    screen.blackPending = true;
     return;
   }
+  screen.blackPending = false;
   Present();
   if (screen.stats) {
     const std::uint64_t now = SDL_GetTicks64();
@@ -232,7 +264,14 @@ void ShowPage(const std::uint8_t* page) {
 
 void RepaintScreen() {
   screen.repaintAll = true;
+  screen.blackPending = false;
   Present();
+}
+
+void ShowPendingBlack() {
+  if (screen.blackPending) {
+    RepaintScreen();
+  }
 }
 
 void FollowSize() {

@@ -27,9 +27,13 @@ SDL_Window* ScreenWindow();
 // Takes the 256 colours that pages are shown in (null: all black); the screen is redrawn in
 // them.
 void SetScreenColours(const PALETTEENTRY* entries);
-// Shows `page` (640 x 480 indices, rows 640 bytes apart; null: black) and keeps it as the page
-// on screen; the caller keeps it alive until the next ShowPage or CloseScreen.
+// Shows `page` (640 x 480 indices, rows 640 bytes apart; null: black, shown by
+// ShowPendingBlack, unless the screen closes or is drawn on first) and keeps it as the page on
+// screen; the caller keeps it alive until the next ShowPage or CloseScreen.
 void ShowPage(const std::uint8_t* page);
+// Shows the black that ShowPage(null) left to show, if it is still to be shown: as the program
+// waits.
+void ShowPendingBlack();
 // Draws the page on screen again, bars too: after the window was uncovered.
 void RepaintScreen();
 // The window has changed size: the picture is fitted to it, the way of showing it chosen again

@@ -12,6 +12,7 @@
 
 #include "common/backend.h"
 #include "common/desktop_input.h"
+#include "sdl/ending_signals.h"
 #include "sdl/message_box.h"
 #include "sdl/screen.h"
 #include "sdl/screen_events.h"
@@ -41,10 +42,14 @@ void SleepUntil(std::uint64_t deadlineUs) {
   }
 }
 
+// When events were last taken from SDL.
+std::uint64_t lastTranslatedUs = 0;
+
 // True if the pending events posted any message. Events are taken from SDL only while the
 // message queue takes input; the rest wait in SDL's queue. A Wayland connection that has failed
 // ends the program here: SDL, polling it, may find nothing to tell.
 bool TranslatePending() {
+  lastTranslatedUs = MonotonicUs();
   bool posted = false;
   SDL_Event event;
   while (InputWanted() && SDL_PollEvent(&event) != 0) {
@@ -89,10 +94,19 @@ void ShowPage(const std::uint8_t* pixels, int pitch) {
     return;
   }
   sdl::ShowPage(pixels);
+  // A page that took longer than a tick to reach the display (a slow link to the X server, which
+  // takes each page before the next is sent) leaves the next tick due at once, and the program
+  // would not wait, nor take the desktop's events, again: they are taken after each such page,
+  // so that Esc and a quit asked by a signal end it between one page and the next.
+  constexpr std::uint64_t kTickUs = 20'000;
+  if (sdl::MonotonicUs() - sdl::lastTranslatedUs >= kTickUs) {
+    sdl::TranslatePending();
+  }
 }
 
 void BeforeWinMain() {
   sdl::RunMessageBoxHelperIfAsked();
+  sdl::RestoreEndingSignals();
 }
 
 std::uint64_t NowUs() {
@@ -108,6 +122,7 @@ void WaitUntil(std::uint64_t deadlineUs) {
     }
     return;
   }
+  sdl::ShowPendingBlack();
   // The wait is over once events have become messages, the queue is full (its messages are to
   // be taken first) or the deadline has passed; otherwise `now` is the time it goes on from.
   std::uint64_t now = 0;

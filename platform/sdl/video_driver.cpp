@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "common/shared_layer.h"
+#include "sdl/ending_signals.h"
+#include "sdl/process_limits.h"
 #include "sdl/wayland/wayland_desktop.h"
 #include "sdl/x11/x11_desktop.h"
 
@@ -139,6 +141,11 @@ Outcome TryX(NamedDisplay& display, XServerHold& hold) {
     return Outcome::kOpened;
   }
   const std::string sdlSays = SDL_GetError();
+  // The display's own words would name another reason (or none: "x11 not available").
+  if (const std::string shortage = ProcessLimitShortage("to connect to it"); !shortage.empty()) {
+    display.problem = named + shortage;
+    return Outcome::kNever;
+  }
   if (localSocket.empty()) {
     display.problem = named + sdlSays;
     return Outcome::kNotYet;  // another machine's: nothing here tells what a wait would mend
@@ -264,6 +271,7 @@ bool StartVideo() {
       }
       if (display.last == Outcome::kOpened) {
         state = VideoState::Ready;
+        QuitOnEndingSignals();
         return true;
       }
       anotherTry = anotherTry || display.last == Outcome::kNotYet;

@@ -6,7 +6,9 @@
 #
 # start_quillmere: starts the program in $work/run beside links to the images, its standard
 # error in $work/stderr, with QUILLMERE_STATS=1 so that it says when its first frame is shown;
-# sets program_pid and notes its start.
+# sets program_pid and notes its start. Started in the background of a script, it starts with
+# SIGINT and SIGQUIT ignored. It may be started again once the one before has ended. With
+# MEMORY_LIMIT_KIB set, it runs under that limit of its memory (`ulimit -v`).
 #
 # wait_first_frame: waits until the program says it has shown its first frame; fails, saying
 # so, if it ends first or has not within the patience.
@@ -45,10 +47,14 @@ start_quillmere() {
   # program's (nor, in a caller's own list of what is not, LSAN_SUPPRESSIONS, others).
   local suppressions=${LSAN_SUPPRESSIONS:-$here/lsan_suppressions.txt}
   export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$suppressions"
-  mkdir "$work/run"
-  ln -s "$images/bump.pcx" "$images/BUMPMAP.PCX" "$work/run/"
+  mkdir -p "$work/run"
+  ln -sf "$images/bump.pcx" "$images/BUMPMAP.PCX" "$work/run/"
   note_program_start
-  (cd "$work/run" && QUILLMERE_STATS=1 exec "$program" 2>"$work/stderr") &
+  (
+    cd "$work/run"
+    [[ -z "${MEMORY_LIMIT_KIB:-}" ]] || ulimit -v "$MEMORY_LIMIT_KIB"
+    QUILLMERE_STATS=1 exec "$program" 2>"$work/stderr"
+  ) &
   program_pid=$!
 }
 

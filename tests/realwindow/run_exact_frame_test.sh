@@ -8,7 +8,9 @@
 # RENDER` leaves that extension out). Shots are taken until one is a frame, since one may be taken
 # while a frame is on its way. With RESIZE_TO=WIDTHxHEIGHT in the environment the window is given
 # that size once it runs (as a window manager may do), and the shots are of the window alone (at
-# the screen's top-left corner, where it stays): the picture must fit the new size.
+# the screen's top-left corner, where it stays): the picture must fit the new size. With
+# PASSED_OVER=TEXT, the line that names the way must also say TEXT, why a cheaper way was not
+# taken.
 #
 # Usage: run_exact_frame_test.sh QUILLMERE IMAGE_DIR SCREENSHOT_CHECK [SIZE [PATH [XVFB_ARG...]]]
 set -euo pipefail
@@ -24,6 +26,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/quillmere_on_screen.sh"
 
 shown=${RESIZE_TO:-$size}
+[[ $shown != *x*x* ]] || shown=${shown%x*} # a depth after the size
 width=${shown%x*}
 height=${shown#*x}
 picture_on_screen "$shown"
@@ -31,6 +34,11 @@ picture_on_screen "$shown"
 start_on_screen "$size" "${@:6}"
 grep -q "^standin: pages drawn .*$path" "$work/stderr" ||
   fail "the pages did not go the way named \"$path\""
+# With PASSED_OVER set, the same line says why the X server did not scale them: that.
+if [[ -n "${PASSED_OVER:-}" ]]; then
+  grep -q "^standin: pages drawn .*: .*$PASSED_OVER" "$work/stderr" ||
+    fail "the pages' line does not say \"$PASSED_OVER\""
+fi
 
 if [[ -n "${RESIZE_TO:-}" ]]; then
   window=$(xdotool search --name '^Quillmere$' | head -n1)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -170,6 +172,15 @@ std::vector<PictureCase> PictureCases() {
        "cannot read 'picture.png': the file ends before the picture does",
        nullptr,
        {}},
+      // libpng would only say its header is invalid.
+      {"wider than the tool reads",
+       Png(GreyPicture(70000, 1, Bytes(70000, 255))),
+       "--fit --relief PICTURE",
+       1,
+       "cannot read 'picture.png': 70000 x 1 pixels is more than this tool reads (at most 65535 "
+       "pixels a side)",
+       nullptr,
+       {}},
       {"missing",
        nullptr,
        "--relief PICTURE",
@@ -223,6 +234,68 @@ TEST_F(MakeImages, PicturesBecomeTheBytesTheEffectReads) {
     EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 2)
         << "no temporary left behind";
   }
+}
+
+// A 16-bit RGBA picture, every pixel `level` in each colour and opaque, written a row at a time:
+// it takes 8 bytes a pixel decoded, a little compressed.
+void WriteUniformPicture(const fs::path& path, int width, int height, std::uint16_t level) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
+  png_init_io(png, file);
+  png_set_compression_level(png, 1);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 16,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row;
+  for (int x = 0; x < width; ++x) {
+    for (std::uint16_t sample : {level, level, level, std::uint16_t{65535}}) {
+      row.push_back(static_cast<png_byte>(sample >> 8));
+      row.push_back(static_cast<png_byte>(sample & 0xFF));
+    }
+  }
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+}
+
+// The tool under a limit on its memory (`ulimit -v`, in KiB), from the test's folder.
+ProgramRun RunWithMemoryLimit(const fs::path& folder, long limitKib, const std::string& arguments) {
+  return RunIn(folder, "/bin/sh",
+               "-c 'ulimit -v " + std::to_string(limitKib) + " && exec \"$0\" \"$@\"' '" + kMaker +
+                   "' " + arguments);
+}
+
+// A picture within the tool's 50 million pixels that takes 400 MB decoded: read a row at a time,
+// it needs little more than its grey pixels (48 MB), and under a limit that leaves it less than
+// that it says so, and leaves no file.
+TEST_F(MakeImages, ALargePictureIsReadARowAtATimeAndTooLittleMemoryIsSaid) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' shadow memory does not run under ulimit -v";
+#endif
+  WriteUniformPicture(folder_ / "large.png", 7071, 7071, 0x8080);
+  fs::create_directories(folder_ / "out");
+
+  ProgramRun run = RunWithMemoryLimit(folder_, 200000, "--fit --relief large.png -o out");
+  EXPECT_EQ(run.exitCode, 0) << run.error;
+  ASSERT_TRUE(fs::exists(folder_ / "out" / kReliefFileName)) << run.error;
+  const EffectRead read = ReadAsTheEffectDoes(folder_ / "out" / kReliefFileName, W * H);
+  EXPECT_EQ(read.pixels[static_cast<std::size_t>(H / 2 * W + W / 2)], 128);
+
+  fs::remove_all(folder_ / "out");
+  fs::create_directories(folder_ / "out");
+  run = RunWithMemoryLimit(folder_, 40000, "--fit --relief large.png -o out");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.error,
+            "quillmere-make-images: not enough memory to read 'large.png' (it needs about 48 "
+            "MB)\n");
+  EXPECT_TRUE(fs::is_empty(folder_ / "out")) << "no file, and no temporary, left";
 }
 
 }  // namespace

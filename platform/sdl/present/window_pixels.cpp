@@ -3,7 +3,9 @@
 // are not 32-bit (15 or 16 bits a pixel), the picture is drawn into a 32-bit one and copied.
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "sdl/present/present_path.h"
@@ -84,15 +86,67 @@ class WindowPixels final : public PresentPath {
     // changed rows, as wide as what changed in it, so the server copies little more than the
     // pixels that are new.
     if (whole_) {
-      SDL_UpdateWindowSurface(window_);
-      whole_ = false;
-    } else if (count > 0) {
-      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), count);
+      rects_[0] = SDL_Rect{0, 0, width_, height_};
+      count = 1;
     }
+    // What was not sent, input having come first, is sent whole with the next page.
+    whole_ = !Send(count);
     return true;
   }
 
  private:
+  // Sends the first `count` rects of `rects_` to the desktop; false if it stopped before the
+  // end. Each send waits until the server has them; where one took longer than a slow page
+  // may, the next goes in pieces of about that long, and between them the desktop's input is
+  // read: once a key or a quit waits, the rest is left, so that a slow link to the server holds
+  // the program's answer up by a piece rather than by a page.
+  bool Send(int count) {
+    const std::uint64_t pieceBytes =
+        bytesPerSecond_ > 0 ? std::max(bytesPerSecond_ / kPiecesASecond, kSmallestPiece)
+                            : UINT64_MAX;
+    const std::uint64_t started = SDL_GetTicks64();
+    std::uint64_t sentBytes = 0;
+    int next = 0;      // the rect the next piece starts in
+    int rowsSent = 0;  // the rows of it sent already
+    while (next < count) {
+      int pieceCount = 0;
+      std::uint64_t pieceSize = 0;
+      while (next < count && pieceSize < pieceBytes) {
+        const SDL_Rect& rect = rects_[next];
+        const auto rowBytes = static_cast<std::uint64_t>(rect.w) * 4;
+        const int rowsLeft = rect.h - rowsSent;
+        const int rows =
+            rowBytes == 0
+                ? rowsLeft
+                : static_cast<int>(std::clamp<std::uint64_t>((pieceBytes - pieceSize) / rowBytes, 1,
+                                                             static_cast<std::uint64_t>(rowsLeft)));
+        piece_[pieceCount++] = SDL_Rect{rect.x, rect.y + rowsSent, rect.w, rows};
+        pieceSize += rowBytes * static_cast<std::uint64_t>(rows);
+        rowsSent += rows;
+        if (rowsSent == rect.h) {
+          rowsSent = 0;
+          ++next;
+        }
+      }
+      SDL_UpdateWindowSurfaceRects(window_, piece_.data(), pieceCount);
+      sentBytes += pieceSize;
+      if (next < count && InputWaits()) {
+        break;
+      }
+    }
+    // Pages slower than a piece's time go in pieces, at the rate the last one went.
+    const std::uint64_t tookMs = SDL_GetTicks64() - started;
+    bytesPerSecond_ = tookMs * kPiecesASecond > 1000 ? sentBytes * 1000 / tookMs : 0;
+    return next == count;
+  }
+
+  // Whether a key or a quit waits among the desktop's events, read now.
+  static bool InputWaits() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0 ||
+           SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0;
+  }
+
   void FreeStaging() {
     if (staging_ != nullptr) {
       SDL_FreeSurface(staging_);
@@ -109,6 +163,11 @@ class WindowPixels final : public PresentPath {
   PageScaler scaler_;
   ColourMap colourMap_;
   std::array<SDL_Rect, kPageHeight> rects_{};  // sent by the last Show, one a page row at most
+  std::array<SDL_Rect, kPageHeight> piece_{};  // the part of them sent at once
+  // A piece's time is a fifth of a second, where pages take longer than that.
+  static constexpr std::uint64_t kPiecesASecond = 5;
+  static constexpr std::uint64_t kSmallestPiece = 64 * 1024;
+  std::uint64_t bytesPerSecond_ = 0;  // how fast the last slow page went; 0: pages are not slow
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 // itself.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,15 @@ void WatchWaylandConnection(SDL_Window* window);
 // protocol error: libwayland's message of it), or empty while it works and where none is
 // watched.
 std::string WaylandConnectionFailure();
+
+// A window without GL (window_without_gl.cpp): the flags to make the screen window with so that
+// SDL gives it no EGL surface (SDL_WINDOW_VULKAN, over a loader of the program's own, which
+// loads no driver), where the compositor offers what its own scaling needs (wl_shm,
+// wp_viewporter, damage in buffer pixels) and so no GL will be drawn with; 0 otherwise, and
+// the window is made as SDL makes it. AfterWindowWithoutGl() follows the window's making, made
+// or not, when the flags were not 0.
+std::uint32_t WindowFlagsWithoutGl();
+void AfterWindowWithoutGl();
 
 // The page scaled by the compositor itself (compositor_scaled_picture.cpp), a way of showing
 // pages (present/present_path.h): a shared-memory buffer of the page and its bars on the

@@ -18,4 +18,10 @@ std::unique_ptr<PresentPath> OpenCompositorScaledPicture(SDL_Window*, std::strin
   return nullptr;
 }
 
+std::uint32_t WindowFlagsWithoutGl() {
+  return 0;
+}
+
+void AfterWindowWithoutGl() {}
+
 }  // namespace standin::sdl

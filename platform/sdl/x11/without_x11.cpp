@@ -79,4 +79,8 @@ std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window*) {
   return nullptr;
 }
 
+std::string WhyXServerCannotScale(SDL_Window*) {
+  return "";
+}
+
 }  // namespace standin::sdl

@@ -145,5 +145,8 @@ std::uint64_t WaitsForX();
 // shares pixmaps; QUILLMERE_X11_WITHOUT=shared-pixmaps has it put the changes into a pixmap of
 // the server's own instead, as a server that shares none makes it do.
 std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window* window);
+// Why it cannot open on `window` where the X server or its screen lacks what it needs (RENDER,
+// MIT-SHM, a depth of 24 bits), in words (server_scaling_problem.cpp); empty otherwise.
+std::string WhyXServerCannotScale(SDL_Window* window);
 
 }  // namespace standin::sdl
