@@ -4,11 +4,13 @@
 
 namespace {
 
-// A block's lookups covered with 16-byte windows.
+// A block's lookups covered with 16-byte windows: where each starts, and the window each pixel
+// takes from and its byte there.
 struct Cover {
   int count = 0;
   std::array<std::int16_t, kBlockPixels> start{};
-  std::array<std::array<std::uint8_t, kBlockPixels>, kBlockPixels> pick{};
+  std::array<int, kBlockPixels> window{};
+  std::array<int, kBlockPixels> byte{};
 };
 
 // Covers the lookups, lane i at `reach[i]` (its pixel plus its slope), with the fewest windows:
@@ -23,21 +25,25 @@ Cover CoverBlock(const std::array<int, kBlockPixels>& reach) {
   for (int n = 0; n < kBlockPixels; ++cover.count) {
     const int start = reach[order[n]];
     cover.start[cover.count] = static_cast<std::int16_t>(start);
-    auto& pick = cover.pick[cover.count];
-    pick.fill(kNotFromWindow);
     for (; n < kBlockPixels && reach[order[n]] < start + kBlockPixels; ++n) {
-      pick[order[n]] = static_cast<std::uint8_t>(reach[order[n]] - start);
+      cover.window[order[n]] = cover.count;
+      cover.byte[order[n]] = reach[order[n]] - start;
     }
   }
   return cover;
 }
 
-// Windows [from, from + kBlockWindows) of `cover`, those past its last repeating the last.
+// Windows [from, from + kBlockWindows) of `cover`, those past its last repeating the last; the
+// pixels of other windows take nothing from them.
 void TakeWindows(const Cover& cover, int from, BlockWindows& windows) {
   for (int k = 0; k < kBlockWindows; ++k) {
-    const int taken = std::min(from + k, cover.count - 1);
-    windows.start[k] = cover.start[taken];
-    windows.pick[k] = cover.pick[taken];
+    windows.start[k] = cover.start[std::min(from + k, cover.count - 1)];
+  }
+  for (int i = 0; i < kBlockPixels; ++i) {
+    const int k = cover.window[i] - from;
+    windows.pick[i] = k >= 0 && k < kBlockWindows
+                          ? static_cast<std::uint8_t>(k << 4 | cover.byte[i])
+                          : kNotFromWindow;
   }
 }
 
@@ -66,9 +72,7 @@ void PlanReliefWindows(const std::int8_t* slopes, ReliefWindowPlan& plan) {
       } else {
         // Drawn pixel by pixel. Its windows, at one of its lookups, take nothing.
         windows.start.fill(cover.start[0]);
-        for (auto& pick : windows.pick) {
-          pick.fill(kNotFromWindow);
-        }
+        windows.pick.fill(kNotFromWindow);
         plan.pixelBlocks[pixelBlocks++] = static_cast<std::uint16_t>(block);
       }
     }

@@ -16,15 +16,15 @@ inline constexpr int kBlockWindows = 4;
 // How many blocks can have more windows; those beyond, and those that need more than twice
 // kBlockWindows (a relief far steeper than smooth shapes), are drawn pixel by pixel.
 inline constexpr int kMoreWindowBlocks = kScreenBlocks / 4;
-// A control byte that takes no byte from its window: the pixel is 0 from that window.
+// The pick of a pixel that takes nothing from a block's windows.
 inline constexpr std::uint8_t kNotFromWindow = 0x80;
 
 // Up to kBlockWindows windows of one block. Window k starts `start[k]` bytes after the block's
-// unmoved lookup (the block's first pixel, slope 0), and pixel i takes byte `pick[k][i]` of it,
-// or nothing where that is kNotFromWindow; no pixel is taken from two windows. Unused windows
-// repeat the last one used, which changes nothing.
-struct alignas(16) BlockWindows {
-  std::array<std::array<std::uint8_t, kBlockPixels>, kBlockWindows> pick;
+// unmoved lookup (the block's first pixel, slope 0). Pixel i takes from window pick[i] >> 4 its
+// byte pick[i] & 15, or nothing where pick[i] is kNotFromWindow. Unused windows repeat the last
+// one used, and no pixel takes from them.
+struct BlockWindows {
+  std::array<std::uint8_t, kBlockPixels> pick;
   std::array<std::int16_t, kBlockWindows> start;
 };
 

@@ -259,13 +259,10 @@ TEST(PlanReliefWindows, TakesEveryLookupOnce) {
         const int lookup = i + state->ReliefSlopes.slope[b * kBlockPixels + i];
         std::vector<int> taken;
         for (const BlockWindows* windows : {&plan.blocks[b], more[b]}) {
-          for (int k = 0; windows != nullptr && k < kBlockWindows; ++k) {
-            // A repeated window is the same window.
-            const bool repeat = k > 0 && windows->start[k] == windows->start[k - 1] &&
-                                windows->pick[k] == windows->pick[k - 1];
-            if (windows->pick[k][i] != kNotFromWindow && !repeat) {
-              taken.push_back(windows->start[k] + windows->pick[k][i]);
-            }
+          const int pick = windows != nullptr ? windows->pick[i] : kNotFromWindow;
+          if (pick != kNotFromWindow) {
+            ASSERT_LT(pick >> 4, kBlockWindows) << "block " << b << " pixel " << i;
+            taken.push_back(windows->start[pick >> 4] + (pick & 15));
           }
         }
         ASSERT_EQ(taken.size(), byPixel[b] ? 0U : 1U) << "block " << b << " pixel " << i;
