@@ -36,8 +36,9 @@ Cover CoverBlock(const std::array<int, kBlockPixels>& reach) {
 // Windows [from, from + kBlockWindows) of `cover`, those past its last repeating the last; the
 // pixels of other windows take nothing from them.
 void TakeWindows(const Cover& cover, int from, BlockWindows& windows) {
+  const int last = std::max(0, cover.count - 1);
   for (int k = 0; k < kBlockWindows; ++k) {
-    windows.start[k] = cover.start[std::min(from + k, cover.count - 1)];
+    windows.start[k] = cover.start[std::min(from + k, last)];
   }
   for (int i = 0; i < kBlockPixels; ++i) {
     const int k = cover.window[i] - from;
