@@ -1,6 +1,7 @@
 // Each of the effect's steps beside its plain, pixel-by-pixel reference, measured in one run;
 // at the end a table gives reference time over real time for each pair, with the build that made
-// them (the references' speed depends on the compiler's flags as much as the real code's does).
+// them (the references' speed depends on the compiler's flags as much as the real code's does),
+// and the frame step beside the cache floor: the least the bytes one frame touches can cost.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -103,6 +104,38 @@ void RealStep(EffectState& state) {
   StepEffect(state);
 }
 
+// The frame step drawing every pixel on its own, as a machine without the byte shuffle does.
+void StepByPixel(EffectState& state) {
+  MoveLightSprite(state);
+  ComposeLightField(state);
+  RenderReliefFromSlopes(state.ReliefSlopes, state.LightField.data(), state.LitRows.data(),
+                         state.centreX, state.centreY, state.FrameBuffer.data(),
+                         ReliefPath::ByPixel);
+}
+
+// The least a frame can cost from cache: the bytes the step must touch (the relief and the light
+// image read, the frame written) moved as fast as the library moves bytes, and nothing else.
+void BM_CacheFloor(benchmark::State& run) {
+  auto state = StartedState();
+  for (auto _ : run) {
+    std::memcpy(state->FrameBuffer.data(), state->ReliefMap.data(), kScreenPixels);
+    // Four words at a time, each into its own fold, so the reads need not wait on each other.
+    const std::uint8_t* light = state->LightSprite.data();
+    std::uint64_t a = 0, b = 0, c = 0, d = 0;
+    for (int i = 0; i + 32 <= kSpritePixels; i += 32) {
+      std::uint64_t words[4];
+      std::memcpy(words, light + i, sizeof words);
+      a ^= words[0];
+      b ^= words[1];
+      c ^= words[2];
+      d ^= words[3];
+    }
+    benchmark::DoNotOptimize(a ^ b ^ c ^ d);
+    benchmark::DoNotOptimize(state->FrameBuffer.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 template <void (*Render)(const std::uint8_t*, const std::uint8_t*, std::int32_t, std::int32_t,
                          std::uint8_t*)>
 void BM_RenderRelief(benchmark::State& run) {
@@ -197,7 +230,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const char* reference;
       double goal;  // 0: measured only
     } pairs[] = {
-        {"StepEffect", "StepEffect/real", "StepEffect/literal", 4},
+        {"StepEffect", "StepEffect/real", "StepEffect/literal", 7},
+        {"StepEffect, pixel by pixel", "StepEffect/by-pixel", "StepEffect/literal", 0},
         {"RenderRelief, as a frame runs it", "RenderRelief/real", "RenderRelief/literal", 2.5},
         {"RenderRelief, from the relief", "RenderRelief/relief", "RenderRelief/literal", 0},
         {"clear and paste", "ComposeLightField/real", "ComposeLightField/literal", 10},
@@ -225,12 +259,33 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::printf("at least %.1fx\n", pair.goal);
       }
     }
+    PrintFloor();
     if (!judge_) {
       std::printf("(a short run: the figures show that the benchmark works and judge nothing)\n");
     }
   }
 
  private:
+  // The step beside the least its bytes can cost, measured in the same run.
+  void PrintFloor() const {
+    constexpr double kGoal = 3;
+    const auto step = times_.find("StepEffect/real");
+    const auto floor = times_.find("CacheFloor");
+    if (step == times_.end() || floor == times_.end()) {
+      return;
+    }
+    const double ratio = step->second / floor->second;
+    std::printf("\n%-34s %14s %14s %8s  %s\n", "the step over the cache floor", "step", "floor",
+                "ratio", "goal");
+    std::printf("%-34s %11.1f us %11.1f us %7.2fx  ", "StepEffect", step->second / 1000,
+                floor->second / 1000, ratio);
+    if (judge_) {
+      std::printf("at most %.1fx: %s\n", kGoal, ratio <= kGoal ? "met" : "NOT MET");
+    } else {
+      std::printf("at most %.1fx\n", kGoal);
+    }
+  }
+
   bool judge_;
   std::map<std::string, double> times_;
 };
@@ -272,6 +327,8 @@ void Register(const char* name, Arguments&&... arguments) {
 int main(int argc, char** argv) {
   Register("StepEffect/real", BM_StepEffect<RealStep>);
   Register("StepEffect/literal", BM_StepEffect<literal::StepEffect>);
+  Register("StepEffect/by-pixel", BM_StepEffect<StepByPixel>);
+  Register("CacheFloor", BM_CacheFloor);
   Register("RenderRelief/real", BM_RenderReliefFromSlopes);
   Register("RenderRelief/relief", BM_RenderRelief<RenderRelief>);
   Register("RenderRelief/literal", BM_RenderRelief<literal::RenderRelief>);

@@ -1,10 +1,10 @@
 #include "effect/effect_state.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <iterator>
 
+#include "effect/byte_runs.h"
 #include "effect/relief_renderer.h"
 
 EffectState theEffect{};
@@ -173,16 +173,16 @@ void ComposeLightField(EffectState& state) {
   }
   // Every byte is written once: 0 around the light image, the light image inside.
   const auto width = static_cast<std::size_t>(right - left);
-  std::memset(field, 0, static_cast<std::size_t>(top * kScreenWidth + left));
+  ZeroBytes(field, static_cast<std::size_t>(top * kScreenWidth + left));
   for (int y = top; y < bottom; ++y) {
     std::uint8_t* row = field + y * kScreenWidth;
     const std::uint8_t* source =
         state.LightSprite.data() + (y - state.spriteY) * kSpriteWidth + (left - state.spriteX);
-    std::memcpy(row + left, source, width);
+    CopyBytes(row + left, source, width);
     // From the end of this row's light to the start of the next row's.
     const std::size_t gap = y + 1 < bottom ? static_cast<std::size_t>(kScreenWidth) - width
                                            : static_cast<std::size_t>(kScreenWidth - right);
-    std::memset(row + right, 0, gap);
+    ZeroBytes(row + right, gap);
 
     const LitSpan sprite = state.SpriteSpans[y - state.spriteY];
     const int from = std::max(left, state.spriteX + sprite.from);
@@ -192,7 +192,7 @@ void ComposeLightField(EffectState& state) {
     }
   }
   const int tail = bottom * kScreenWidth;
-  std::memset(field + tail, 0, static_cast<std::size_t>(kScreenPixels - tail));
+  ZeroBytes(field + tail, static_cast<std::size_t>(kScreenPixels - tail));
 }
 
 void StepEffect(EffectState& state) {

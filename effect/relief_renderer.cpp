@@ -1,8 +1,8 @@
 #include "effect/relief_renderer.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "effect/byte_runs.h"
 #include "effect/screen_size.h"
 
 namespace {
@@ -26,6 +26,13 @@ int LookupOffset(std::int32_t centreX, std::int32_t centreY) {
 // stays inside the light field, whatever the slopes.
 bool LookupsInside(int first, int from, int to) {
   return first + from + kMinSlope >= 0 && first + to - 1 + kMaxSlope < kScreenPixels;
+}
+
+// Whether every window of the row whose lookups start at `first` lies inside the light field:
+// a block's windows start at one of its lookups and read 16 bytes from there.
+bool WindowsInside(int first, int lowest, int highest) {
+  return first + lowest >= 0 &&
+         first + kScreenWidth - 1 + highest + kBlockPixels - 1 < kScreenPixels;
 }
 
 // One row's columns [from, to): frame[x] = light[first + x + slope(x)], 0 outside the field.
@@ -73,12 +80,24 @@ void ComputeReliefSlopes(const std::uint8_t* relief, ReliefSlopeMap& slopes) {
     slopes.lowest[y] = static_cast<std::int8_t>(lowest);
     slopes.highest[y] = static_cast<std::int8_t>(highest);
   }
+  PlanReliefWindows(slopes.slope.data(), slopes.windows);
+}
+
+ReliefPath FastestReliefPath() {
+  static const ReliefPath fastest =
+      CanDrawByShuffle() ? ReliefPath::ByShuffle : ReliefPath::ByPixel;
+  return fastest;
 }
 
 void RenderReliefFromSlopes(const ReliefSlopeMap& slopes, const std::uint8_t* lightField,
                             const LitSpan* litRows, std::int32_t centreX, std::int32_t centreY,
-                            std::uint8_t* frame) {
+                            std::uint8_t* frame, ReliefPath path) {
+  const bool byShuffle = path == ReliefPath::ByShuffle && FastestReliefPath() == path;
   const int offset = LookupOffset(centreX, centreY);
+  const ReliefWindowPlan& plan = slopes.windows;
+  // Dark pixels are set in runs, from the end of one row's drawn columns to the start of the
+  // next drawn ones, which may lie rows further on.
+  std::uint8_t* dark = frame + kScreenWidth;
   for (int y = 1; y < kScreenHeight - 1; ++y) {
     const int row = y * kScreenWidth;
     const int first = row + offset;
@@ -104,15 +123,29 @@ void RenderReliefFromSlopes(const ReliefSlopeMap& slopes, const std::uint8_t* li
         to = std::max(to, reachTo);
       }
     }
-
     if (from >= to) {
-      std::memset(frameRow, 0, kScreenWidth);
       continue;
     }
-    std::memset(frameRow, 0, static_cast<std::size_t>(from));
-    RenderColumns(
-        lightField, first, from, to, [&slopes, row](int x) { return slopes.slope[row + x]; },
-        frameRow);
-    std::memset(frameRow + to, 0, static_cast<std::size_t>(kScreenWidth - to));
+
+    const auto slopeAt = [&slopes, row](int x) { return slopes.slope[row + x]; };
+    if (byShuffle && WindowsInside(first, lowest, highest)) {
+      // Whole blocks: pixels of the lit columns' blocks outside them come out 0 all the same.
+      const int fromBlock = from / kBlockPixels;
+      const int toBlock = (to + kBlockPixels - 1) / kBlockPixels;
+      from = fromBlock * kBlockPixels;
+      to = toBlock * kBlockPixels;
+      DrawBlocksByShuffle(plan, y, fromBlock, toBlock, lightField + first, frameRow);
+      for (int n = plan.rowPixelBlocks[y]; n < plan.rowPixelBlocks[y + 1]; ++n) {
+        const int x = (plan.pixelBlocks[n] % kBlocksPerRow) * kBlockPixels;
+        if (x >= from && x < to) {
+          RenderColumns(lightField, first, x, x + kBlockPixels, slopeAt, frameRow);
+        }
+      }
+    } else {
+      RenderColumns(lightField, first, from, to, slopeAt, frameRow);
+    }
+    ZeroBytes(dark, static_cast<std::size_t>(frameRow + from - dark));
+    dark = frameRow + to;
   }
+  ZeroBytes(dark, static_cast<std::size_t>(frame + (kScreenHeight - 1) * kScreenWidth - dark));
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "effect/relief_windows.h"
 #include "effect/screen_size.h"
 
 // Writes rows 1..478 of `frame` (640 x 480) from `relief` and `lightField` (both 640 x 480);
@@ -13,14 +14,16 @@ void RenderRelief(const std::uint8_t* relief, const std::uint8_t* lightField, st
                   std::int32_t centreY, std::uint8_t* frame);
 
 // Each relief pixel's slope, (left - right) >> 1 with left and right taken by linear index
-// (-128..127; 0 at the first and last pixel), and the lowest and highest slope of each row.
+// (-128..127; 0 at the first and last pixel), the lowest and highest slope of each row, and the
+// lookups of each 16-pixel block as windows of the light field.
 struct ReliefSlopeMap {
   std::array<std::int8_t, kScreenPixels> slope;
   std::array<std::int8_t, kScreenHeight> lowest;
   std::array<std::int8_t, kScreenHeight> highest;
+  ReliefWindowPlan windows;
 };
 
-// Works out the slopes of a 640 x 480 relief.
+// Works out the slopes of a 640 x 480 relief, and their windows.
 void ComputeReliefSlopes(const std::uint8_t* relief, ReliefSlopeMap& slopes);
 
 // The columns [from, to) of one image row outside which the row is 0; empty when from >= to.
@@ -29,8 +32,16 @@ struct LitSpan {
   std::int16_t to;
 };
 
+// How RenderReliefFromSlopes draws: every pixel on its own, which runs anywhere, or by byte
+// shuffle, 16 pixels at a time, where the processor has one. Both make the same picture.
+enum class ReliefPath { ByPixel, ByShuffle };
+
+// The fastest path this machine runs.
+ReliefPath FastestReliefPath();
+
 // The same picture as RenderRelief, from worked-out slopes and a light field whose row r is 0
 // outside litRows[r] (480 spans): pixels whose lookups cannot reach a lit byte are 0 at once.
+// ByShuffle falls back to ByPixel on a machine without the shuffle.
 void RenderReliefFromSlopes(const ReliefSlopeMap& slopes, const std::uint8_t* lightField,
                             const LitSpan* litRows, std::int32_t centreX, std::int32_t centreY,
-                            std::uint8_t* frame);
+                            std::uint8_t* frame, ReliefPath path = FastestReliefPath());

@@ -1,6 +1,8 @@
 // The effect as a careful SDL2 port of it would show it, the peer the display benchmark measures
-// the program beside: the same effect code, a full-screen window whose own surface the page is
-// scaled straight into (nearest neighbour, the largest whole-number scale, centred on black),
+// the program beside: built twice, with our own effect (careful_port, which measures the
+// presentation alone) and with its own plain effect (careful_port_plain, a user's real
+// alternative; port_effect.h), in a full-screen window whose own surface the page is scaled
+// straight into (nearest neighbour, the largest whole-number scale, centred on black),
 // and only the bands of rows that changed since the frame before sent to the screen with
 // SDL_UpdateWindowSurfaceRects, at 50 frames a second until Esc. On X11 the surface is the
 // window's own pixels (SDL_FRAMEBUFFER_ACCELERATION=0); elsewhere SDL offers a window surface
@@ -15,14 +17,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "effect/effect_state.h"
-#include "effect/lighting_palette.h"
+#include "port_effect.h"
 
 namespace {
 
 constexpr Uint64 kTickMs = 20;
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kScreenPixels = kScreenWidth * kScreenHeight;
+constexpr int kPaletteSize = 256;
 
 // The window's surface and where the page lands on it.
 struct Target {
@@ -46,11 +52,9 @@ bool Fit(SDL_Window* window, Target& target) {
   }
   target.left = (target.surface->w - kScreenWidth * target.scale) / 2;
   target.top = (target.surface->h - kScreenHeight * target.scale) / 2;
-  std::array<PaletteEntry, kPaletteSize> ramp{};
-  BuildLightingPalette(ramp.data());
+  const auto ramp = PortColours();
   for (int i = 0; i < kPaletteSize; ++i) {
-    target.colours[i] =
-        SDL_MapRGB(target.surface->format, ramp[i].red, ramp[i].green, ramp[i].blue);
+    target.colours[i] = SDL_MapRGB(target.surface->format, ramp[i][0], ramp[i][1], ramp[i][2]);
   }
   return true;
 }
@@ -76,9 +80,9 @@ void DrawRow(const Target& t, const std::uint8_t* page, int y) {
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
-  const EffectStartResult started = StartEffect();
-  if (!started.ok()) {
-    std::fprintf(stderr, "careful_port: %s\n", DescribeStartFailure(started).c_str());
+  std::string why;
+  if (!StartPortEffect(why)) {
+    std::fprintf(stderr, "careful_port: %s\n", why.c_str());
     return 1;
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -102,8 +106,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_ShowCursor(SDL_DISABLE);
-  std::printf("careful_port: drawing on the window surface (%s, %s)\n", SDL_GetCurrentVideoDriver(),
-              onX11 ? "its own pixels" : "through SDL's renderer");
+  std::printf("careful_port: drawing on the window surface (%s, %s), %s\n",
+              SDL_GetCurrentVideoDriver(), onX11 ? "its own pixels" : "through SDL's renderer",
+              PortEffectName());
   std::fflush(stdout);
 
   std::vector<std::uint8_t> shown(kScreenPixels);
@@ -133,8 +138,7 @@ int main(int argc, char** argv) {
       return 1;
     }
 
-    StepEffect();
-    const std::uint8_t* page = theEffect.FrameBuffer.data();
+    const std::uint8_t* page = StepPortEffect();
     bands.clear();
     if (whole) {
       SDL_FillRect(target.surface, nullptr, 0);

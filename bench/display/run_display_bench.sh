@@ -2,24 +2,25 @@
 # Display benchmarks. First the stand-in's 20 ms timer pacing (display_pacing) and the whole
 # program animating full-screen on a 1280 x 1024 Xvfb: its CPU share, frames a second (counted
 # by the stand-in, QUILLMERE_STATS=1), launch to first frame and exit code. Then the program
-# beside its peer, the careful SDL2 port of the same effect (careful_port): on Xvfb screens of
+# beside its peers, a careful SDL2 port with its own plain effect (careful_port_plain, a user's
+# real alternative) and the same port showing our effect (careful_port): on Xvfb screens of
 # each size, and on Wayland (weston nested in Xvfb, kiosk shell, pixman) at 1920 x 1080, the
 # program's own share and the display server's (Xvfb; on Wayland weston and Xvfb), each run on
 # a fresh server, the two taken by turns in each round, medians of the rounds; and what the
-# careful port costs against the program, the ratio the program is judged by. Beside them on X11
+# careful ports cost against the program, the ratios the program is judged by. Beside them on X11
 # what the X server itself costs for the same frames when asked for no more than it must do
 # (display_floor: a plain X client that sends it only the changed pixels). Each figure is
 # printed beside its goal. CPU time is the kernel's count for every thread of the process
 # (/proc/PID/task/*/sched), over a stretch after a warm-up.
 #
 # Usage: run_display_bench.sh [BIN_DIR]
-#   BIN_DIR holds quillmere, careful_port, display_pacing, display_floor, bump.pcx and
-#   BUMPMAP.PCX (default build/default/bin).
+#   BIN_DIR holds quillmere, careful_port, careful_port_plain, display_pacing, display_floor,
+#   bump.pcx and BUMPMAP.PCX (default build/default/bin).
 #   QUILLMERE_BENCH_SECONDS  length of each measured stretch (default 10)
 #   QUILLMERE_BENCH_WARMUP   seconds from launch before measuring (default 2)
 #   QUILLMERE_BENCH_RUNS     rounds for the medians (default 3)
-#   QUILLMERE_BENCH_SIZES    the X11 screens measured beside the careful port (default
-#                            "640x480 1920x1080 3840x2160", the sizes with goals)
+#   QUILLMERE_BENCH_SIZES    the X11 screens measured beside the careful ports (default
+#                            "640x480 1920x1080 3840x2160 7680x4320", the sizes with goals)
 #   QUILLMERE_BENCH_WAYLAND  the Wayland screen (default 1920x1080; "none" leaves Wayland out)
 #   QUILLMERE_BENCH_BASELINE a folder holding another build's quillmere (and its images): each
 #                            round runs it too, and it is shown beside.
@@ -30,7 +31,7 @@ bin=$(cd "${1:-$here/../../build/default/bin}" && pwd)
 seconds=${QUILLMERE_BENCH_SECONDS:-10}
 warmup=${QUILLMERE_BENCH_WARMUP:-2}
 runs=${QUILLMERE_BENCH_RUNS:-3}
-read -r -a sizes <<<"${QUILLMERE_BENCH_SIZES:-640x480 1920x1080 3840x2160}"
+read -r -a sizes <<<"${QUILLMERE_BENCH_SIZES:-640x480 1920x1080 3840x2160 7680x4320}"
 wayland_size=${QUILLMERE_BENCH_WAYLAND:-1920x1080}
 baseline=""
 if [[ -n "${QUILLMERE_BENCH_BASELINE:-}" ]]; then
@@ -44,7 +45,8 @@ if [[ "$wayland_size" != none ]] && ! command -v weston >/dev/null; then
   echo "run_display_bench: weston is missing (Debian: weston), or set QUILLMERE_BENCH_WAYLAND=none" >&2
   exit 2
 fi
-for file in quillmere careful_port display_pacing display_floor bump.pcx BUMPMAP.PCX; do
+for file in quillmere careful_port careful_port_plain display_pacing display_floor bump.pcx \
+  BUMPMAP.PCX; do
   [[ -e "$bin/$file" ]] || { echo "run_display_bench: $bin/$file is missing; build first" >&2; exit 2; }
 done
 if [[ -n "$baseline" ]]; then
@@ -75,7 +77,7 @@ share() { awk -v a="$1" -v b="$2" -v s="$3" -v e="$4" 'BEGIN { printf "%.2f", (b
 sum() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a + b }'; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# measure PROGRAM SIZE [wayland]: runs PROGRAM (quillmere or careful_port, the images beside it)
+# measure PROGRAM SIZE [wayland]: runs PROGRAM (quillmere or a careful port, the images beside it)
 # full-screen on a fresh Xvfb of SIZE, on weston nested in it with "wayland", and sets
 # program_share and server_share (% of one core over the measured stretch; the server is Xvfb,
 # and weston too on Wayland), rate (frames a second, or empty), first_ms (launch to first frame
@@ -171,25 +173,31 @@ measure_floor() {
   floor_sent=$(sed -n 's/.*page pixels sent a frame: \(.*\)/\1/p' "$run/out")
 }
 
-# side_by_side SIZE ON: rounds of quillmere and the careful port (and the baseline, if any) on
+# side_by_side SIZE ON: rounds of quillmere and the careful ports (and the baseline, if any) on
 # SIZE, on x11 or wayland, by turns; prints each run and sets the medians: q_program, q_server,
-# q_total, q_rate, c_program, c_server, c_total, c_rate and ratio (careful total / quillmere
-# total). On X11 display_floor runs in each round too (floor_median).
+# q_total, q_rate, c_program, c_server, c_total, c_rate and ratio (careful port with our effect,
+# total / quillmere total), and the same p_* and plain_ratio for the port with its own plain
+# effect. On X11 display_floor runs in each round too (floor_median).
 side_by_side() {
   local size=$1 on=$2 i
-  local qp=() qs=() qt=() qr=() cp=() cs=() ct=() cr=() bp=() bs=() bt=() fl=()
+  local qp=() qs=() qt=() qr=() cp=() cs=() ct=() cr=() pp=() ps=() pt=() pr=()
+  local bp=() bs=() bt=() fl=()
   for ((i = 1; i <= runs; ++i)); do
-    # Each round starts with the other of the two, so that neither always runs first.
-    local order=(quillmere careful_port)
-    ((i % 2 == 0)) && order=(careful_port quillmere)
+    # Each round starts with another of the three, so that none always runs first.
+    local order=(quillmere careful_port_plain careful_port)
+    ((i % 3 == 2)) && order=(careful_port_plain careful_port quillmere)
+    ((i % 3 == 0)) && order=(careful_port quillmere careful_port_plain)
     for who in "${order[@]}"; do
       measure "$bin/$who" "$size" "$on" || exit 1
       [[ "$status" == 0 ]] || { echo "$who ended with $status after Esc at $size" >&2; exit 1; }
-      printf '  %s %s round %d %-12s program %5.2f  server %5.2f  frames a second %s  (%s)\n' \
+      printf '  %s %s round %d %-20s program %5.2f  server %5.2f  frames a second %s  (%s)\n' \
         "$size" "$on" "$i" "$who:" "$program_share" "$server_share" "${rate:-?}" "${drawn:-?}"
       if [[ $who == quillmere ]]; then
         qp+=("$program_share") qs+=("$server_share") qr+=("${rate:-0}")
         qt+=("$(sum "$program_share" "$server_share")")
+      elif [[ $who == careful_port_plain ]]; then
+        pp+=("$program_share") ps+=("$server_share") pr+=("${rate:-0}")
+        pt+=("$(sum "$program_share" "$server_share")")
       else
         cp+=("$program_share") cs+=("$server_share") cr+=("${rate:-0}")
         ct+=("$(sum "$program_share" "$server_share")")
@@ -198,13 +206,13 @@ side_by_side() {
     if [[ -n "$baseline" ]]; then
       measure "$baseline/quillmere" "$size" "$on" || exit 1
       bp+=("$program_share") bs+=("$server_share") bt+=("$(sum "$program_share" "$server_share")")
-      printf '  %s %s round %d %-12s program %5.2f  server %5.2f\n' "$size" "$on" "$i" \
+      printf '  %s %s round %d %-20s program %5.2f  server %5.2f\n' "$size" "$on" "$i" \
         "baseline:" "$program_share" "$server_share"
     fi
     if [[ $on == x11 ]]; then
       measure_floor "$size" || exit 1
       fl+=("$floor_share")
-      printf '  %s %s round %d %-12s server %5.2f  (page pixels sent a frame: %s)\n' "$size" \
+      printf '  %s %s round %d %-20s server %5.2f  (page pixels sent a frame: %s)\n' "$size" \
         "$on" "$i" "display_floor:" "$floor_share" "${floor_sent:-?}"
     fi
   done
@@ -213,6 +221,9 @@ side_by_side() {
   c_program=$(median "${cp[@]}") c_server=$(median "${cs[@]}") c_total=$(median "${ct[@]}")
   c_rate=$(median "${cr[@]}")
   ratio=$(awk -v c="$c_total" -v q="$q_total" 'BEGIN { printf "%.2f", c / q }')
+  p_program=$(median "${pp[@]}") p_server=$(median "${ps[@]}") p_total=$(median "${pt[@]}")
+  p_rate=$(median "${pr[@]}")
+  plain_ratio=$(awk -v c="$p_total" -v q="$q_total" 'BEGIN { printf "%.2f", c / q }')
   floor_median=""
   [[ $on == x11 ]] && floor_median=$(median "${fl[@]}")
   base_line=""
@@ -255,31 +266,55 @@ fi
 echo "exit code after Esc: $status (goal 0)"
 echo
 
-echo "== beside the careful port on X11 (Xvfb): the program and the X server, % of one core"
+# Each size's total on X11, for what the largest costs against the one before it.
+declare -A x11_total
+
+echo "== beside the careful ports on X11 (Xvfb): the program and the X server, % of one core"
 for size in "${sizes[@]}"; do
   side_by_side "$size" x11
   x11_program[$size]=$q_program
+  x11_total[$size]=$q_total
+  printf '%s: quillmere %.2f%% (program %.2f%%, X server %.2f%%), %.2f frames a second; careful port with our effect %.2f%% (program %.2f%%, X server %.2f%%), %.2f frames a second\n' \
+    "$size" "$q_total" "$q_program" "$q_server" "$q_rate" "$c_total" "$c_program" "$c_server" "$c_rate"
+  printf '%s: careful port with its own plain effect %.2f%% (program %.2f%%, X server %.2f%%), %.2f frames a second\n' \
+    "$size" "$p_total" "$p_program" "$p_server" "$p_rate"
+  plain_goal=""
+  case $size in 640x480 | 1920x1080 | 3840x2160 | 7680x4320) plain_goal=2.5 ;; esac
+  if [[ -n "$plain_goal" ]]; then
+    verdict=$(awk -v r="$plain_ratio" -v g="$plain_goal" 'BEGIN { print (r >= g) ? "met" : "MISSED" }')
+    printf '%s: careful port with its own plain effect / quillmere %.2fx (goal at least %sx: %s)\n' \
+      "$size" "$plain_ratio" "$plain_goal" "$verdict"
+  else
+    printf '%s: careful port with its own plain effect / quillmere %.2fx (no goal at this size)\n' \
+      "$size" "$plain_ratio"
+  fi
   goal=""
   case $size in 640x480 | 1920x1080 | 3840x2160) goal=1.3 ;; esac
-  printf '%s: quillmere %.2f%% (program %.2f%%, X server %.2f%%), %.2f frames a second; careful port %.2f%% (program %.2f%%, X server %.2f%%), %.2f frames a second\n' \
-    "$size" "$q_total" "$q_program" "$q_server" "$q_rate" "$c_total" "$c_program" "$c_server" "$c_rate"
   if [[ -n "$goal" ]]; then
     verdict=$(awk -v r="$ratio" -v g="$goal" 'BEGIN { print (r >= g) ? "met" : "MISSED" }')
-    printf '%s: careful port / quillmere %.2fx (goal at least %sx: %s)\n' "$size" "$ratio" "$goal" "$verdict"
+    printf '%s: careful port with our effect / quillmere %.2fx (goal at least %sx: %s)\n' "$size" "$ratio" "$goal" "$verdict"
   else
-    printf '%s: careful port / quillmere %.2fx (no goal at this size)\n' "$size" "$ratio"
+    printf '%s: careful port with our effect / quillmere %.2fx (no goal at this size)\n' "$size" "$ratio"
   fi
   printf '%s: the X server alone, sent only the changed pixels: %.2f%% (display_floor)\n' "$size" "$floor_median"
   [[ -z "$base_line" ]] || echo "$size: $base_line"
 done
+if [[ -n "${x11_total[7680x4320]:-}" && -n "${x11_total[3840x2160]:-}" ]]; then
+  awk -v a="${x11_total[7680x4320]}" -v b="${x11_total[3840x2160]}" 'BEGIN {
+    printf "7680x4320 against 3840x2160: quillmere %.2fx (goal at most 2.5x: %s)\n", a / b,
+           (a <= 2.5 * b) ? "met" : "MISSED" }'
+fi
 echo
 
 if [[ "$wayland_size" != none ]]; then
-  echo "== beside the careful port on Wayland (weston nested in Xvfb, kiosk shell, pixman): the program, and weston with Xvfb, % of one core"
+  echo "== beside the careful ports on Wayland (weston nested in Xvfb, kiosk shell, pixman): the program, and weston with Xvfb, % of one core"
   side_by_side "$wayland_size" wayland
-  printf '%s Wayland: quillmere %.2f%% (program %.2f%%, weston and Xvfb %.2f%%), %.2f frames a second; careful port %.2f%% (program %.2f%%, weston and Xvfb %.2f%%), %.2f frames a second\n' \
+  printf '%s Wayland: quillmere %.2f%% (program %.2f%%, weston and Xvfb %.2f%%), %.2f frames a second; careful port with our effect %.2f%% (program %.2f%%, weston and Xvfb %.2f%%), %.2f frames a second\n' \
     "$wayland_size" "$q_total" "$q_program" "$q_server" "$q_rate" "$c_total" "$c_program" "$c_server" "$c_rate"
-  printf '%s Wayland: careful port / quillmere %.2fx\n' "$wayland_size" "$ratio"
+  printf '%s Wayland: careful port with its own plain effect %.2f%% (program %.2f%%, weston and Xvfb %.2f%%), %.2f frames a second\n' \
+    "$wayland_size" "$p_total" "$p_program" "$p_server" "$p_rate"
+  printf '%s Wayland: careful port with our effect / quillmere %.2fx; with its own plain effect / quillmere %.2fx\n' \
+    "$wayland_size" "$ratio" "$plain_ratio"
   wayland_program=$q_program
   wayland_rate=$q_rate
   if [[ -z "${x11_program[$wayland_size]:-}" ]]; then

@@ -1,5 +1,7 @@
 // Times StepEffect on the project's images: built natively and as WebAssembly, so the two can
-// be set side by side. Prints one line:
+// be set side by side. Both draw pixel by pixel, the way the web build draws (WebAssembly's byte
+// shuffle is not in every browser, and one module cannot carry both), so the two time the same
+// code. Prints one line:
 //   frame step: best B us, median M us (R rounds of S steps)
 //   frame_step_timing [FOLDER]   (the folder holding bump.pcx and BUMPMAP.PCX; default ".")
 #include <algorithm>
@@ -18,6 +20,14 @@ constexpr int kStepsPerRound = 50;
 
 EffectState state;
 
+void Step() {
+  MoveLightSprite(state);
+  ComposeLightField(state);
+  RenderReliefFromSlopes(state.ReliefSlopes, state.LightField.data(), state.LitRows.data(),
+                         state.centreX, state.centreY, state.FrameBuffer.data(),
+                         ReliefPath::ByPixel);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,13 +38,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (int i = 0; i < kWarmUpSteps; ++i) {
-    StepEffect(state);
+    Step();
   }
   std::vector<double> perStepUs;
   for (int round = 0; round < kRounds; ++round) {
     const auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < kStepsPerRound; ++i) {
-      StepEffect(state);
+      Step();
     }
     const std::chrono::duration<double, std::micro> spent =
         std::chrono::steady_clock::now() - begin;

@@ -7,6 +7,7 @@
 #include "effect/effect_state.h"
 #include "literal_reference.h"
 #include "test_images.h"
+#include "tools/effect_images.h"
 
 namespace {
 
@@ -171,17 +172,29 @@ TEST(StepEffect, DarkLightImageGivesADarkFrame) {
 }
 
 TEST(StepEffect, MatchesThePlainStepsOverAWholeBounce) {
-  auto state = MakeState();
-  FillRandom(state->ReliefMap, 11);
-  FillRandom(state->LightSprite, 12);
-  PrepareEffect(*state);
-  auto expected = std::make_unique<EffectState>(*state);
-  for (int frame = 1; frame <= 270; ++frame) {
-    StepEffect(*state);
-    literal::StepEffect(*expected);
-    ASSERT_EQ(state->spriteX, expected->spriteX) << frame;
-    ASSERT_EQ(state->spriteY, expected->spriteY) << frame;
-    ASSERT_TRUE(state->FrameBuffer == expected->FrameBuffer) << "frame " << frame;
+  // Random images, drawn mostly pixel by pixel, and the program's own, mostly by windows.
+  for (const bool programImages : {false, true}) {
+    SCOPED_TRACE(programImages ? "the program's images" : "random images");
+    auto state = MakeState();
+    if (programImages) {
+      const auto relief = MakeReliefImage();
+      const auto light = MakeLightImage();
+      std::copy(relief.begin(), relief.end(), state->ReliefMap.begin());
+      std::copy(light.begin(), light.end(), state->LightSprite.begin());
+    } else {
+      FillRandom(state->ReliefMap, 11);
+      FillRandom(state->LightSprite, 12);
+    }
+    PrepareEffect(*state);
+    auto expected = std::make_unique<EffectState>(*state);
+    for (int frame = 1; frame <= 270; ++frame) {
+      StepEffect(*state);
+      literal::StepEffect(*expected);
+      ASSERT_EQ(state->spriteX, expected->spriteX) << frame;
+      ASSERT_EQ(state->spriteY, expected->spriteY) << frame;
+      ASSERT_TRUE(state->LightField == expected->LightField) << "frame " << frame;
+      ASSERT_TRUE(state->FrameBuffer == expected->FrameBuffer) << "frame " << frame;
+    }
   }
 }
 

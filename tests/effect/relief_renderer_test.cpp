@@ -31,7 +31,10 @@ std::unique_ptr<Images> MakeImages(std::uint32_t seed) {
   return images;
 }
 
-enum class Relief { Random, Flat, Steepest, Columns0And255, Rows0And255, Ramp };
+// Program: the relief the program ships, smooth enough for few windows a block; Rough: heights
+// 0..100, whose blocks need more windows than the first ones, and more such blocks than have
+// room, so some are drawn pixel by pixel; Random: nearly every block pixel by pixel.
+enum class Relief { Random, Flat, Steepest, Columns0And255, Rows0And255, Ramp, Program, Rough };
 
 const char* ReliefName(Relief kind) {
   switch (kind) {
@@ -47,6 +50,10 @@ const char* ReliefName(Relief kind) {
       return "Rows0And255";
     case Relief::Ramp:
       return "Ramp";
+    case Relief::Program:
+      return "Program";
+    case Relief::Rough:
+      return "Rough";
   }
   return "";
 }
@@ -73,10 +80,20 @@ void MakeRelief(Image& relief, Relief kind) {
       case Relief::Ramp:
         relief[p] = static_cast<std::uint8_t>(x * 11 + y * 3);
         break;
+      case Relief::Program:
+      case Relief::Rough:
+        break;
     }
   }
   if (kind == Relief::Random) {
     FillRandom(relief, 99);
+  }
+  if (kind == Relief::Rough) {
+    FillRandom(relief, 98, 0, 100);
+  }
+  if (kind == Relief::Program) {
+    const auto program = MakeReliefImage();
+    std::copy(program.begin(), program.end(), relief.begin());
   }
 }
 
@@ -161,7 +178,7 @@ struct LitCase {
 
 class RenderReliefFromSlopesCase : public testing::TestWithParam<LitCase> {};
 
-TEST_P(RenderReliefFromSlopesCase, MatchesThePlainFormulaOverAComposedField) {
+TEST_P(RenderReliefFromSlopesCase, MatchesThePlainFormulaOverAComposedFieldOnEveryPath) {
   const LitCase& c = GetParam();
   auto state = MakeState();
   MakeRelief(state->ReliefMap, c.relief);
@@ -172,13 +189,18 @@ TEST_P(RenderReliefFromSlopesCase, MatchesThePlainFormulaOverAComposedField) {
   ComposeLightField(*state);
 
   auto images = MakeImages(0);
-  RenderReliefFromSlopes(state->ReliefSlopes, state->LightField.data(), state->LitRows.data(),
-                         c.centreX, c.centreY, images->frame.data());
   literal::RenderRelief(state->ReliefMap.data(), state->LightField.data(), c.centreX, c.centreY,
                         images->expected.data());
-  for (int p = 0; p < kScreenPixels; ++p) {
-    ASSERT_EQ(images->frame[p], images->expected[p])
-        << "x " << p % kScreenWidth << " y " << p / kScreenWidth;
+  // Pixel by pixel, and by shuffle where this machine has one (else pixel by pixel again).
+  for (const ReliefPath path : {ReliefPath::ByPixel, ReliefPath::ByShuffle}) {
+    SCOPED_TRACE(path == ReliefPath::ByPixel ? "by pixel" : "by shuffle");
+    images->frame.fill(0xA5);
+    RenderReliefFromSlopes(state->ReliefSlopes, state->LightField.data(), state->LitRows.data(),
+                           c.centreX, c.centreY, images->frame.data(), path);
+    for (int p = 0; p < kScreenPixels; ++p) {
+      ASSERT_EQ(images->frame[p], images->expected[p])
+          << "x " << p % kScreenWidth << " y " << p / kScreenWidth;
+    }
   }
 }
 
@@ -194,16 +216,71 @@ INSTANTIATE_TEST_SUITE_P(
                     LitCase{Relief::Columns0And255, Sprite::Glow, -200, 331, 320, 240},
                     LitCase{Relief::Rows0And255, Sprite::Glow, 120, 90, 320, 240},
                     LitCase{Relief::Flat, Sprite::Glow, 200, 100, 320, 240},
+                    LitCase{Relief::Program, Sprite::Glow, 120, 90, 320, 240},
+                    LitCase{Relief::Program, Sprite::NoZeros, -200, -150, 320, 240},
+                    LitCase{Relief::Rough, Sprite::NoZeros, 100, 100, 320, 240},
+                    LitCase{Relief::Rough, Sprite::Patchy, 441, 331, 320, 240},
                     // Light wholly off the field, and centres that move the lookups far away.
                     LitCase{Relief::Random, Sprite::NoZeros, 700, 100, 320, 240},
                     LitCase{Relief::Random, Sprite::Patchy, 100, 100, 0, 0},
                     LitCase{Relief::Steepest, Sprite::Glow, 300, 200, 639, 479},
+                    LitCase{Relief::Program, Sprite::NoZeros, 100, 100, 0, 0},
+                    LitCase{Relief::Rough, Sprite::NoZeros, 100, 100, 639, 479},
                     LitCase{Relief::Random, Sprite::NoZeros, -100, 250, 100, 400}),
     [](const testing::TestParamInfo<LitCase>& info) {
       const LitCase& c = info.param;
       return ReliefName(c.relief) + std::string("_") + SpriteName(c.sprite) + "Light" +
              PlaceName(c.spriteX, c.spriteY) + CentreName(c.centreX, c.centreY);
     });
+
+// Each block's windows, first and further, take every pixel's lookup once and nothing else;
+// blocks without room are listed to be drawn pixel by pixel.
+TEST(PlanReliefWindows, TakesEveryLookupOnce) {
+  for (const Relief kind : {Relief::Program, Relief::Rough, Relief::Steepest}) {
+    SCOPED_TRACE(ReliefName(kind));
+    auto state = MakeState();
+    MakeRelief(state->ReliefMap, kind);
+    PrepareEffect(*state);
+    const ReliefWindowPlan& plan = state->ReliefSlopes.windows;
+    std::vector<const BlockWindows*> more(kScreenBlocks, nullptr);
+    std::vector<bool> byPixel(kScreenBlocks, false);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int n = plan.rowMore[y]; n < plan.rowMore[y + 1]; ++n) {
+        ASSERT_EQ(plan.moreBlocks[n] / kBlocksPerRow, y);
+        more[plan.moreBlocks[n]] = &plan.more[n];
+      }
+      for (int n = plan.rowPixelBlocks[y]; n < plan.rowPixelBlocks[y + 1]; ++n) {
+        ASSERT_EQ(plan.pixelBlocks[n] / kBlocksPerRow, y);
+        byPixel[plan.pixelBlocks[n]] = true;
+      }
+    }
+    for (int b = 0; b < kScreenBlocks; ++b) {
+      for (int i = 0; i < kBlockPixels; ++i) {
+        const int lookup = i + state->ReliefSlopes.slope[b * kBlockPixels + i];
+        std::vector<int> taken;
+        for (const BlockWindows* windows : {&plan.blocks[b], more[b]}) {
+          const int pick = windows != nullptr ? windows->pick[i] : kNotFromWindow;
+          if (pick != kNotFromWindow) {
+            ASSERT_LT(pick >> 4, kBlockWindows) << "block " << b << " pixel " << i;
+            taken.push_back(windows->start[pick >> 4] + (pick & 15));
+          }
+        }
+        ASSERT_EQ(taken.size(), byPixel[b] ? 0U : 1U) << "block " << b << " pixel " << i;
+        if (!byPixel[b]) {
+          ASSERT_EQ(taken[0], lookup) << "block " << b << " pixel " << i;
+        }
+      }
+    }
+    // The fixtures reach each kind of block.
+    if (kind == Relief::Rough) {
+      EXPECT_EQ(plan.rowMore[kScreenHeight], kMoreWindowBlocks);
+      EXPECT_GT(plan.rowPixelBlocks[kScreenHeight], 0);
+    } else if (kind == Relief::Program) {
+      EXPECT_GT(plan.rowMore[kScreenHeight], 0);
+      EXPECT_EQ(plan.rowPixelBlocks[kScreenHeight], 0);
+    }
+  }
+}
 
 TEST(RenderRelief, FlatReliefReadsOneRowUpOneColumnRight) {
   auto images = MakeImages(6);

@@ -7,7 +7,7 @@
 
 #include "effect/effect_state.h"
 
-// A zeroed state on the heap (it is about a megabyte).
+// A zeroed state on the heap (it is a few megabytes).
 inline std::unique_ptr<EffectState> MakeState() {
   return std::make_unique<EffectState>();
 }

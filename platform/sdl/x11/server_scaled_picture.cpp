@@ -22,7 +22,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <span>
+#include <string>
 
 #include "sdl/environment_list.h"
 #include "sdl/present/change_finder.h"
@@ -35,24 +39,73 @@ namespace standin::sdl {
 
 namespace {
 
-// Beyond this the server's sampling, in 16.16 fixed point, could put a screen pixel in the
-// neighbouring page pixel's block at the far edge of the picture.
-constexpr int kLargestScale = 8;
-
 bool ChannelsOf8Bits(const XRenderPictFormat& format) {
   const XRenderDirectFormat& d = format.direct;
   return format.type == PictTypeDirect && format.depth == 24 && d.redMask == 0xFF &&
          d.greenMask == 0xFF && d.blueMask == 0xFF;
 }
 
-// The scale for a window of this size, or 0 when the page would not land on it whole.
-int ScaleFor(int width, int height, PictureRect& picture) {
+// How the server samples the page: screen pixel X (and likewise Y) of the picture shows the
+// page pixel at X * step + offset, in 16.16 fixed point.
+struct Sampling {
+  XFixed step = 0;
+  XFixed offset = 0;
+};
+
+// The sampling that shows page pixel X / scale at every screen pixel X of the picture, if any.
+// The server takes the pixel's centre through the transform, rounding the 16.16 product to the
+// nearest 65536th, and then the pixel one 65536th below that, as its nearest filter does. A step
+// of 1 / scale rounded drifts along the picture, so each step near it is tried with the offsets
+// that keep every screen pixel inside its page pixel's block, and the offset taken is the middle
+// of those, furthest from either edge. Up to scale 20 one is always found.
+bool ExactSampling(int scale, Sampling& sampling) {
+  constexpr long long kOne = 65536;
+  bool found = false;
+  long long widest = -1;
+  for (long long step = kOne / scale - 1; step <= kOne / scale + 1; ++step) {
+    long long lowest = -kOne * kOne;
+    long long highest = kOne * kOne;
+    for (long long x = 0; x < static_cast<long long>(kPageWidth) * scale; ++x) {
+      const long long sampled = ((step * (x * kOne + kOne / 2) + kOne / 2) >> 16) - 1;
+      const long long block = x / scale * kOne;
+      lowest = std::max(lowest, block - sampled);
+      highest = std::min(highest, block + kOne - 1 - sampled);
+    }
+    if (lowest <= highest && highest - lowest > widest) {
+      widest = highest - lowest;
+      sampling = Sampling{static_cast<XFixed>(step), static_cast<XFixed>((lowest + highest) / 2)};
+      found = true;
+    }
+  }
+  return found;
+}
+
+// The scale for a window of this size and the sampling for it, or 0 when the server cannot show
+// the page on it exactly, and then why in `whyNot`.
+int ScaleFor(int width, int height, PictureRect& picture, Sampling& sampling, std::string& whyNot) {
   picture = FitPicture(width, height);
   if (picture.empty() || picture.width % kPageWidth != 0) {
+    whyNot = "the window is smaller than the page, which the X server would have to shrink";
     return 0;
   }
   const int scale = picture.width / kPageWidth;
-  return scale <= kLargestScale ? scale : 0;
+  if (!ExactSampling(scale, sampling)) {
+    whyNot = "at " + std::to_string(scale) +
+             " times over, the X server's 16.16 fixed-point sampling cannot keep every screen "
+             "pixel on its own page pixel";
+    return 0;
+  }
+  return scale;
+}
+
+// Says why the server's scaling is not used, with QUILLMERE_STATS=1, once for the process.
+void SayWhyNotScaled(const std::string& why) {
+  static bool said = false;
+  const char* stats = std::getenv("QUILLMERE_STATS");
+  if (!said && stats != nullptr && std::strcmp(stats, "1") == 0) {
+    std::fprintf(stderr, "standin: the X server does not scale the page: %s\n", why.c_str());
+    said = true;
+  }
 }
 
 // The page pixels a band of rows may hold that were not changed, at a scale. Scaled through
@@ -89,7 +142,7 @@ class ServerScaledPicture final : public PresentPath {
  private:
   bool SharePixels(Visual* visual);
   void DropImage(char* memory);
-  void SetPageScale(int scale);
+  void SetPageSampling();
   void FillBlack(const PictureRect& rect);
   void PaintBars(bool withPicture);
   void Send(std::span<const PictureRect> bands);
@@ -109,6 +162,7 @@ class ServerScaledPicture final : public PresentPath {
   int height_ = 0;
   PictureRect picture_;  // where the page lands on the window
   int scale_ = 0;
+  Sampling sampling_;
   ColourMap colourMap_;
   // What changed between pages, at the page's own size, and the bands of rows it is sent in.
   ChangeFinder changes_;
@@ -208,13 +262,14 @@ ServerScaledPicture::~ServerScaledPicture() {
   XSync(display_, False);
 }
 
-// Tells the server to sample the page at this scale: screen pixel (x, y) of the picture shows
-// page pixel (x / scale, y / scale).
-void ServerScaledPicture::SetPageScale(int scale) {
+// Tells the server to sample the page as `sampling_` says: screen pixel (x, y) of the picture
+// shows page pixel (x / scale, y / scale).
+void ServerScaledPicture::SetPageSampling() {
   XTransform transform{};
-  const XFixed step = XDoubleToFixed(1.0 / scale);
-  transform.matrix[0][0] = step;
-  transform.matrix[1][1] = step;
+  transform.matrix[0][0] = sampling_.step;
+  transform.matrix[0][2] = sampling_.offset;
+  transform.matrix[1][1] = sampling_.step;
+  transform.matrix[1][2] = sampling_.offset;
   transform.matrix[2][2] = XDoubleToFixed(1.0);
   XRenderSetPictureTransform(display_, page_, &transform);
 }
@@ -284,13 +339,15 @@ bool ServerScaledPicture::Show(const std::uint8_t* page, const ScreenColours& co
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   if (width != width_ || height != height_) {
-    scale_ = ScaleFor(width, height, picture_);
+    std::string whyNot;
+    scale_ = ScaleFor(width, height, picture_, sampling_, whyNot);
     if (scale_ == 0) {
+      SayWhyNotScaled(whyNot);
       return false;
     }
     width_ = width;
     height_ = height;
-    SetPageScale(scale_);
+    SetPageSampling();
     bands_ = Bands(BandSlackAt(scale_));
     whole = true;
   }
@@ -339,8 +396,13 @@ std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window* window) {
   int height = 0;
   SDL_GetWindowSize(window, &width, &height);
   PictureRect picture;
-  if (windowFormat == nullptr || pageFormat == nullptr || !ChannelsOf8Bits(*windowFormat) ||
-      ScaleFor(width, height, picture) == 0) {
+  Sampling sampling;
+  std::string whyNot;
+  if (windowFormat == nullptr || pageFormat == nullptr || !ChannelsOf8Bits(*windowFormat)) {
+    return nullptr;
+  }
+  if (ScaleFor(width, height, picture, sampling, whyNot) == 0) {
+    SayWhyNotScaled(whyNot);
     return nullptr;
   }
   auto path = std::make_unique<ServerScaledPicture>(window, x.display, x.window);

@@ -140,10 +140,11 @@ std::uint64_t WaitsForX();
 // Opens it on `window` for the size it has now; null where it cannot show the page exactly or
 // at all: not X11, no RENDER extension, no memory shared with the server (MIT-SHM missing, or
 // the server on another machine), a window that is not 24 bits deep in 8-bit channels, or a
-// screen the page fits only shrunk or more than eight times over. Its Show answers false once
-// the window has changed to such a size. The pixmap is the shared memory itself where the server
-// shares pixmaps; QUILLMERE_X11_WITHOUT=shared-pixmaps has it put the changes into a pixmap of
-// the server's own instead, as a server that shares none makes it do.
+// screen the page fits only shrunk or at a scale the server's fixed-point sampling cannot show
+// exactly (it can at every scale up to 20; QUILLMERE_STATS=1 says why not). Its Show answers false
+// once the window has changed to such a size. The pixmap is the shared memory itself where the
+// server shares pixmaps; QUILLMERE_X11_WITHOUT=shared-pixmaps has it put the changes into a pixmap
+// of the server's own instead, as a server that shares none makes it do.
 std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window* window);
 // Why it cannot open on `window` where the X server or its screen lacks what it needs (RENDER,
 // MIT-SHM, a depth of 24 bits), in words (server_scaling_problem.cpp); empty otherwise.
