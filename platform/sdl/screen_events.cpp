@@ -27,6 +27,11 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window) {
       PauseFrameCount();
       return ScreenDeactivated();
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      // A Wayland seat's last keyboard has gone, and the window is still the one in front: the
+      // next keyboard to come finds it as it was.
+      if (VideoOnWayland() && WaylandKeyboardsAllGone()) {
+        return false;
+      }
       // A full-screen program that is no longer active gets out of the way of the one that is.
       StepAside();
       return ScreenDeactivated();

@@ -1,0 +1,106 @@
+# shellcheck shell=bash
+# Sourced by run_desktop_case.sh: the cases of desktops that keep a window their own way (tiling
+# window managers that keep it above, a panel over it at start, a title bar, monitors made of one
+# screen, a compositor that filters what it scales) and of keyboards that come and go. A case
+# CASE is the function case_CASE (dashes as underscores); each uses the helpers of
+# run_desktop_case.sh.
+
+# start_headless_sway: sway's headless backend, run as an ordinary user (`nobody` when this is
+# root, which sway refuses), with its own display only; sets `session` (what runs a command in
+# it), `home` (a folder the user can read, holding the program and its images in program/) and
+# `shoot` (grim's shot of its output).
+start_headless_sway() {
+  # Nothing of an X display the tests were started on.
+  unset DISPLAY
+  home="$work/sway"
+  mkdir -p "$home/run" "$home/program"
+  cp "$program" "$images/bump.pcx" "$images/BUMPMAP.PCX" "$home/program/"
+  printf '%s\n' 'output * mode 1280x1024 bg #000000 solid_color' 'xwayland disable' \
+    >"$home/config"
+  if ((EUID == 0)); then
+    chmod 711 "$work"
+    chown -R nobody:nogroup "$home"
+  fi
+  chmod 700 "$home/run"
+  session=("${ordinary_user[@]}" env -i "HOME=$home" "XDG_RUNTIME_DIR=$home/run" "PATH=$PATH")
+  "${session[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$home/config" 2>"$work/sway.stderr" &
+  extra_pids+=($!)
+  sway_socket() { ls "$home/run" | grep -m1 '^wayland-[0-9]*$'; }
+  until_true "$patience" sway_socket ||
+    fail "sway made no socket within $patience s: $(tail -n 3 "$work/sway.stderr")"
+  session+=("WAYLAND_DISPLAY=$(sway_socket)")
+  shoot() { "${session[@]}" grim -t ppm - >"$1"; }
+  # A keyboard is one of sway's inputs.
+  keyboard_listed() {
+    "${session[@]}" SWAYSOCK="$(ls "$home"/run/sway-ipc.*)" swaymsg -t get_inputs |
+      grep '"type": "keyboard"'
+  }
+}
+
+# start_sway_program NAME: the program in sway's session, its standard error in
+# $work/NAME.stderr; sets program_pid and notes its start.
+start_sway_program() {
+  note_program_start
+  (cd "$home/program" && exec "${session[@]}" ./quillmere 2>"$work/$1.stderr" </dev/null) &
+  program_pid=$!
+}
+
+# alive_or_fail WHAT: the program still runs, else how it ended (a crash by its signal).
+alive_or_fail() {
+  kill -0 "$program_pid" 2>/dev/null && return 0
+  status=0
+  wait "$program_pid" || status=$?
+  program_pid=""
+  if ((status > 128)); then
+    fail "$1: the program died of signal $((status - 128))"
+  fi
+  fail "$1: the program ended with exit code $status"
+}
+
+# A headless sway whose only keyboards are wtype's, each one there for the keys it types and gone
+# after. Twenty starts of the program, each meeting the first keyboard of its life (whose key may
+# be held as the keyboard enters the window) and then a keyboard gone: none crashes, the picture
+# goes on moving once the keyboard has left, and Esc from a later keyboard ends it with 0.
+case_sway_keyboards() {
+  start_headless_sway
+  local start
+  for start in $(seq 20); do
+    start_sway_program "start-$start"
+    if ((start == 1)); then
+      wait_for_frames || fail "(start 1) no exact frames over sway's output: $(cat "$work/verdict")"
+    else
+      until_true "$patience" screen_changes ||
+        fail "(start $start) the picture does not move within $patience s"
+    fi
+    # Its first keyboard comes while it is stopped, with a key held as the keyboard enters the
+    # window, as a keyboard that types at once has it.
+    kill -STOP "$program_pid"
+    "${session[@]}" wtype -P a -s 300 -p a &
+    wtype_pid=$!
+    until_true "$patience" keyboard_listed || fail "(start $start) wtype's keyboard never came"
+    kill -CONT "$program_pid"
+    wait "$wtype_pid" || true
+    alive_or_fail "(start $start) after the first keyboard's key"
+    # Gone with its key, the keyboard took no focus with it.
+    if ((start == 1)); then
+      wait_for_frames ||
+        fail "(start 1) frozen once the keyboard left: $(cat "$work/verdict")"
+    else
+      until_true "$patience" screen_changes ||
+        fail "(start $start) the picture stopped once the keyboard left"
+    fi
+    alive_or_fail "(start $start) once the keyboard left"
+    # A key pressed on a keyboard before the program has been told of the keyboard reaches no
+    # one, as wtype's may be: Esc is typed again until the program ends.
+    local deadline=$((SECONDS + patience))
+    status=running
+    while [[ $status == running ]] && ((SECONDS < deadline)); do
+      "${session[@]}" wtype -k Escape
+      wait_exit "$program_pid" 3
+    done
+    [[ $status == 0 ]] || fail "(start $start) after Esc: $(ended_with), not exit code 0"
+    program_pid=""
+  done
+  pass "20 starts with wtype's keyboards: no crash, the picture moves once a keyboard has left, Esc ends it with 0"
+}
