@@ -279,13 +279,12 @@ void StepAside() {
       break;
     case Covering::kX11FullScreen:
       // Minimised where the window manager gives minimised windows back; elsewhere (a tiling
-      // window manager) out of the full-screen state and behind, so that the window switched to
-      // is seen and gets the keys.
+      // window manager) asked in every way such a one may honour to let the window switched to
+      // be seen over it, as it gets the keys.
       if (WindowManagerMinimises(screen.window)) {
         SDL_MinimizeWindow(screen.window);
       } else {
-        AskFullScreen(screen.window, false);
-        LowerWindow(screen.window);
+        StepBehind(screen.window);
         screen.leftFullScreen = true;
       }
       break;
@@ -306,7 +305,7 @@ void ComeToFront() {
   if (screen.covering == Covering::kItself) {
     SDL_SetWindowAlwaysOnTop(screen.window, SDL_TRUE);
   } else if (screen.leftFullScreen) {
-    AskFullScreen(screen.window, true);
+    ComeBackFromBehind(screen.window);
     screen.leftFullScreen = false;
   }
   SDL_RaiseWindow(screen.window);

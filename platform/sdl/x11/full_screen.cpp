@@ -81,12 +81,32 @@ bool WindowManagerMinimises(SDL_Window* window) {
                                                    "_NET_WM_ACTION_MINIMIZE");
 }
 
-void LowerWindow(SDL_Window* window) {
+void StepBehind(SDL_Window* window) {
   const XWindowRef x = XWindowOf(window);
-  if (x.display != nullptr) {
-    XLowerWindow(x.display, x.window);
-    XFlush(x.display);
+  if (x.display == nullptr) {
+    return;
   }
+  AskState(x, 0, XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
+  AskState(x, 0, XInternAtom(x.display, "_NET_WM_STATE_ABOVE", False));
+  // A tiling window manager may keep a full-screen window over the others whatever it is asked
+  // of its state, but put it in the layer below them (bspwm), or iconify it though minimising
+  // is not among the actions it lists (herbstluftwm).
+  const Window root = RootOf(x);
+  if (root != 0 && PropertyListsAtom(x.display, root, "_NET_SUPPORTED", "_NET_WM_STATE_BELOW")) {
+    AskState(x, 1, XInternAtom(x.display, "_NET_WM_STATE_BELOW", False));
+  }
+  XIconifyWindow(x.display, x.window, DefaultScreen(x.display));
+  XLowerWindow(x.display, x.window);
+  XFlush(x.display);
+}
+
+void ComeBackFromBehind(SDL_Window* window) {
+  const XWindowRef x = XWindowOf(window);
+  if (x.display == nullptr) {
+    return;
+  }
+  AskState(x, 0, XInternAtom(x.display, "_NET_WM_STATE_BELOW", False));
+  AskState(x, 1, XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
 }
 
 }  // namespace standin::sdl

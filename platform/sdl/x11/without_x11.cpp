@@ -29,7 +29,9 @@ bool WindowManagerMinimises(SDL_Window*) {
   return false;
 }
 
-void LowerWindow(SDL_Window*) {}
+void StepBehind(SDL_Window*) {}
+
+void ComeBackFromBehind(SDL_Window*) {}
 
 void WatchXScreenSize(SDL_Window*) {}
 

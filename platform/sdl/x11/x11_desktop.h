@@ -52,8 +52,13 @@ void AskFullScreen(SDL_Window* window, bool fullScreen);
 // the window's allowed actions. A tiling window manager does not, and leaves a window it is
 // asked to minimise where it is.
 bool WindowManagerMinimises(SDL_Window* window);
-// Puts `window` below the other windows of its screen (the window manager may decide).
-void LowerWindow(SDL_Window* window);
+// Where the window manager does not minimise: asks it, in each way one that tiles may honour,
+// to let the window switched to be seen over `window`: out of the full-screen state and of
+// "above", into "below" where it offers that, iconified though it lists no such action, and
+// lowered (the window manager decides).
+void StepBehind(SDL_Window* window);
+// Undoes StepBehind once the window is the active one again: out of "below", full-screen.
+void ComeBackFromBehind(SDL_Window* window);
 
 // --- The X screen's size while the program runs (screen_size.cpp): a screen made larger or
 // smaller (`xrandr --fb`) tells its root window's clients.
