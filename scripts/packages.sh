@@ -15,6 +15,9 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick clang libclang-
 TEST_PACKAGES+=(openbox icewm i3-wm weston xwayland sway grim xterm x11-xserver-utils)
 # Virtual keyboards on Wayland.
 TEST_PACKAGES+=(wtype)
+# Window managers that keep their windows their own way: a tiling one that keeps a full-screen
+# window above the others.
+TEST_PACKAGES+=(bspwm)
 # To build the web page and serve it (scripts/web.sh).
 WEB_PACKAGES=(emscripten nodejs python3)
 # To test it in headless Chromium and in Firefox ESR. Chromium's setuid sandbox: an ordinary

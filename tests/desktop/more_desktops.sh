@@ -104,3 +104,55 @@ case_sway_keyboards() {
   done
   pass "20 starts with wtype's keyboards: no crash, the picture moves once a keyboard has left, Esc ends it with 0"
 }
+
+# start_bspwm: bspwm with a configuration of its own (one desktop), once it manages windows.
+start_bspwm() {
+  mkdir -p "$work/config/bspwm"
+  printf '%s\n' '#!/bin/sh' 'bspc monitor -d one' >"$work/config/bspwm/bspwmrc"
+  chmod +x "$work/config/bspwm/bspwmrc"
+  XDG_CONFIG_HOME="$work/config" bspwm 2>"$work/bspwm.stderr" &
+  extra_pids+=($!)
+  until_true "$patience" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep 'window id'" ||
+    fail "bspwm did not start within $patience s"
+}
+
+# switch_away_and_back WAY...: for each way (activate: as a task bar does; a command of the
+# window manager's own, given as "program window-command xterm-command"), the xterm switched to
+# is seen and gets the keys, and the program switched back to shows exact frames over the whole
+# screen.
+switch_away_and_back() {
+  local way window
+  window=$(program_window)
+  for way in "$@"; do
+    if [[ $way == activate ]]; then
+      xdotool windowactivate "$xterm_window"
+    else
+      $way "$xterm_window"
+    fi
+    until_true "$patience" xterm_seen || fail "($way) the xterm is not seen within $patience s"
+    until_true "$patience" focus_is "$xterm_window" ||
+      fail "($way) the keys do not go to the xterm within $patience s"
+    if [[ $way == activate ]]; then
+      xdotool windowactivate "$window"
+    else
+      $way "$window"
+    fi
+    wait_for_frames ||
+      fail "($way) no exact frames over the whole screen after switching back: $(cat "$work/verdict")"
+  done
+}
+
+# Under bspwm, which keeps a full-screen window over the others whatever it is asked of its
+# state: the whole screen exact from the start, the xterm seen when switched to, exact frames
+# back.
+case_bspwm() {
+  start_virtual_screen || fail "no virtual screen"
+  start_bspwm
+  start_xterm
+  start_program main
+  wait_for_frames || fail "no exact frames over the whole screen under bspwm: $(cat "$work/verdict")"
+  bspwm_focus() { bspc node "$1" -f; }
+  switch_away_and_back bspwm_focus activate
+  end_with_esc
+  pass "the whole screen exact under bspwm; the xterm seen and given the keys when switched to; exact frames back"
+}
