@@ -16,8 +16,9 @@ TEST_PACKAGES+=(openbox icewm i3-wm weston xwayland sway grim xterm x11-xserver-
 # Virtual keyboards on Wayland.
 TEST_PACKAGES+=(wtype)
 # Window managers that keep their windows their own way: a tiling one that keeps a full-screen
-# window above the others.
-TEST_PACKAGES+=(bspwm)
+# window above the others, one whose panel may come over it at start, and one that frames every
+# window with a title bar.
+TEST_PACKAGES+=(bspwm awesome twm)
 # To build the web page and serve it (scripts/web.sh).
 WEB_PACKAGES=(emscripten nodejs python3)
 # To test it in headless Chromium and in Firefox ESR. Chromium's setuid sandbox: an ordinary

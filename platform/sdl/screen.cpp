@@ -141,6 +141,7 @@ bool OpenScreen(HWND owner) {
   } else {
     screen.covering = Covering::kItself;
     SDL_SetWindowAlwaysOnTop(screen.window, SDL_TRUE);
+    AskNoFrame(screen.window);
   }
   SDL_ShowWindow(screen.window);
   WatchScreenWindow(screen.window);

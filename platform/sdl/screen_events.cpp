@@ -44,7 +44,11 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window) {
       RepaintScreen();
       return false;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      KeepScreenPlace(ScreenWindow());
       FollowSize();
+      return false;
+    case SDL_WINDOWEVENT_MOVED:
+      KeepScreenPlace(ScreenWindow());
       return false;
     default:
       return false;

@@ -156,3 +156,58 @@ case_bspwm() {
   end_with_esc
   pass "the whole screen exact under bspwm; the xterm seen and given the keys when switched to; exact frames back"
 }
+
+# Under awesome (its own configuration, its panel at the top): the whole screen exact from the
+# start, not the panel over the picture and its bottom rows off the screen; the xterm seen when
+# switched to; exact frames back.
+case_awesome() {
+  start_virtual_screen || fail "no virtual screen"
+  # Whatever awesome keeps between runs stays in the test's folder.
+  HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" awesome \
+    2>"$work/awesome.stderr" &
+  extra_pids+=($!)
+  # Its panel up: a dock of its own on the screen.
+  awesome_panel() {
+    local id
+    for id in $(xdotool search --onlyvisible --class '^awesome$'); do
+      xprop -id "$id" _NET_WM_WINDOW_TYPE | grep _NET_WM_WINDOW_TYPE_DOCK && return 0
+    done
+    return 1
+  }
+  until_true "$patience" awesome_panel || fail "awesome showed no panel within $patience s"
+  start_xterm
+  start_program main
+  wait_for_frames || fail "no exact frames over the whole screen under awesome: $(cat "$work/verdict")"
+  switch_away_and_back activate
+  end_with_esc
+  pass "the whole screen exact under awesome, its panel not over it; the xterm seen when switched to; exact frames back"
+}
+
+# Under twm, which offers no full-screen state and frames every window with its title bar: the
+# whole screen exact from the start; the xterm given the focus (twm's focus follows the pointer,
+# which is over the program) is seen; mapped and focused again (as twm's icon does), exact
+# frames back.
+case_twm() {
+  start_virtual_screen || fail "no virtual screen"
+  HOME="$work" twm 2>"$work/twm.stderr" &
+  extra_pids+=($!)
+  start_xterm
+  framed() { ! xwininfo -id "$xterm_window" -tree | grep 'Parent window id' | grep 'root window'; }
+  until_true "$patience" framed || fail "twm did not frame the xterm within $patience s"
+  start_program main
+  wait_for_frames || fail "no exact frames over the whole screen under twm: $(cat "$work/verdict")"
+  twm_switch() {
+    if [[ $1 == "$xterm_window" ]]; then
+      xdotool windowfocus "$1"
+      # Then the pointer onto it, as the user would to type there: twm gives the focus to the
+      # window under the pointer.
+      until_true "$patience" xterm_seen || return 0
+      xdotool mousemove $(window_centre "$1")
+    else
+      xdotool windowmap --sync "$1" windowfocus "$1"
+    fi
+  }
+  switch_away_and_back twm_switch
+  end_with_esc
+  pass "the whole screen exact under twm; the xterm seen when given the focus; exact frames back"
+}

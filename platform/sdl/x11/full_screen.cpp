@@ -39,6 +39,22 @@ void AskState(const XWindowRef& x, long action, Atom state) {
   XFlush(x.display);
 }
 
+// Whether `x` lies inside another client's window (a window manager's frame) rather than
+// straight on the root window.
+bool Reparented(const XWindowRef& x, Window root) {
+  Window rootReturn = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(x.display, x.window, &rootReturn, &parent, &children, &count) == 0) {
+    return false;
+  }
+  if (children != nullptr) {
+    XFree(children);
+  }
+  return parent != root;
+}
+
 }  // namespace
 
 bool WindowManagerOffersFullScreen(SDL_Window* window) {
@@ -72,6 +88,74 @@ void AskFullScreen(SDL_Window* window, bool fullScreen) {
   const XWindowRef x = XWindowOf(window);
   if (x.display != nullptr) {
     AskState(x, fullScreen ? 1 : 0, XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
+  }
+}
+
+void AskNoFrame(SDL_Window* window) {
+  const XWindowRef x = XWindowOf(window);
+  if (x.display == nullptr) {
+    return;
+  }
+  // Motif's hints: flags (decorations given), functions, decorations (none), input mode, status.
+  const long noDecorations[5] = {2, 0, 0, 0, 0};
+  const Atom motif = XInternAtom(x.display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(x.display, x.window, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(noDecorations), 5);
+  // Where a window manager frames it all the same (twm), the window's own place is kept, the
+  // frame around it off the screen.
+  XSizeHints* hints = XAllocSizeHints();
+  long given = 0;
+  if (hints != nullptr) {
+    XGetWMNormalHints(x.display, x.window, hints, &given);
+    hints->flags |= PWinGravity | USPosition;
+    hints->win_gravity = StaticGravity;
+    XSetWMNormalHints(x.display, x.window, hints);
+    XFree(hints);
+  }
+}
+
+void KeepScreenPlace(SDL_Window* window) {
+  // Asked again at most this many times in a row: a window manager that will not give the
+  // place is not asked for ever.
+  constexpr int kMostAsks = 3;
+  static int asks = 0;
+  const XWindowRef x = XWindowOf(window);
+  if (x.display == nullptr) {
+    return;
+  }
+  SDL_Rect place{};
+  XWindowAttributes attributes{};
+  Window child = 0;
+  int left = 0;
+  int top = 0;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &place) != 0 ||
+      XGetWindowAttributes(x.display, x.window, &attributes) == 0 ||
+      attributes.map_state != IsViewable ||
+      XTranslateCoordinates(x.display, x.window, attributes.root, 0, 0, &left, &top, &child) == 0) {
+    return;
+  }
+  if (left == place.x && top == place.y && attributes.width == place.w &&
+      attributes.height == place.h) {
+    asks = 0;
+    return;
+  }
+  if (asks == kMostAsks) {
+    return;
+  }
+  if (PropertyListsAtom(x.display, x.window, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN")) {
+    ++asks;
+    // The state is the window's already: it is taken and given again, so that the window
+    // manager places it afresh.
+    const Atom fullScreen = XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False);
+    AskState(x, 0, fullScreen);
+    AskState(x, 1, fullScreen);
+  } else if (WindowManagerRuns(x.display) || Reparented(x, attributes.root)) {
+    ++asks;
+    // A window that covers the screen itself, put elsewhere by a window manager that offers no
+    // full-screen state: asked back to its place (its gravity keeps any frame off it).
+    XMoveResizeWindow(x.display, x.window, place.x, place.y, static_cast<unsigned>(place.w),
+                      static_cast<unsigned>(place.h));
+    XFlush(x.display);
   }
 }
 

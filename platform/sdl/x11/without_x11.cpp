@@ -25,6 +25,10 @@ void AskFullScreenOnMapping(SDL_Window*) {}
 
 void AskFullScreen(SDL_Window*, bool) {}
 
+void AskNoFrame(SDL_Window*) {}
+
+void KeepScreenPlace(SDL_Window*) {}
+
 bool WindowManagerMinimises(SDL_Window*) {
   return false;
 }
