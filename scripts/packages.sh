@@ -1,7 +1,7 @@
 # The Debian packages the project needs, by what needs them. Sourced by the scripts.
 # To build the program and its tools (what the Debian package holds):
 PROGRAM_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxext-dev libxrender-dev
-  libwayland-dev libwayland-bin wayland-protocols libgif-dev libpng-dev)
+  libxrandr-dev libwayland-dev libwayland-bin wayland-protocols libgif-dev libpng-dev)
 # To build them with their tests and benchmarks:
 BUILD_PACKAGES=("${PROGRAM_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev)
 # To make the Debian package (scripts/package.sh): CPack finds the programs with file and works

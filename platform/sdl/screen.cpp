@@ -115,6 +115,7 @@ bool OpenScreen(HWND owner) {
   // full-screen window waits a tenth of a second for an answer that no one gives there.
   SDL_Rect bounds{0, 0, desktop.w, desktop.h};
   SDL_GetDisplayBounds(0, &bounds);
+  NarrowToOneMonitor(bounds);
   const bool onWayland = VideoOnWayland();
   // The desktop knows the window by the program's own window title (and class: StartVideo).
   screen.window = SDL_CreateWindow(

@@ -211,3 +211,21 @@ case_twm() {
   end_with_esc
   pass "the whole screen exact under twm; the xterm seen when given the focus; exact frames back"
 }
+
+# One 3840 x 1080 screen made two monitors of 1920 x 1080 (`xrandr --setmonitor`), no window
+# manager, the pointer on the right one, which no monitor is the primary of: the picture whole
+# and exact on that monitor, the other black.
+case_two_monitors() {
+  start_virtual_screen 3840x1080 || fail "no virtual screen"
+  xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null &&
+    xrandr --setmonitor right 1920/508x1080/286+1920+0 none >/dev/null ||
+    fail "xrandr made no two monitors"
+  xdotool mousemove 2880 540
+  # Twice the page in the middle of the right monitor; the shot's other pixels all black.
+  picture=(2240 60 1280 960)
+  start_program main
+  wait_for_frames ||
+    fail "no exact frames on the right monitor with the left one black: $(cat "$work/verdict")"
+  end_with_esc
+  pass "two monitors of one screen: the picture whole and exact on the pointer's, the other black"
+}

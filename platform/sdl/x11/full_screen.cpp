@@ -123,19 +123,22 @@ void KeepScreenPlace(SDL_Window* window) {
   if (x.display == nullptr) {
     return;
   }
-  SDL_Rect place{};
+  SDL_Rect bounds{};
   XWindowAttributes attributes{};
   Window child = 0;
   int left = 0;
   int top = 0;
-  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &place) != 0 ||
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0 ||
       XGetWindowAttributes(x.display, x.window, &attributes) == 0 ||
       attributes.map_state != IsViewable ||
       XTranslateCoordinates(x.display, x.window, attributes.root, 0, 0, &left, &top, &child) == 0) {
     return;
   }
-  if (left == place.x && top == place.y && attributes.width == place.w &&
-      attributes.height == place.h) {
+  // Its place: the monitor it is on, or where the server lists none, the display.
+  MonitorRect place{bounds.x, bounds.y, bounds.w, bounds.h};
+  MonitorAt(x.display, left + attributes.width / 2, top + attributes.height / 2, place);
+  if (left == place.x && top == place.y && attributes.width == place.width &&
+      attributes.height == place.height) {
     asks = 0;
     return;
   }
@@ -153,8 +156,8 @@ void KeepScreenPlace(SDL_Window* window) {
     ++asks;
     // A window that covers the screen itself, put elsewhere by a window manager that offers no
     // full-screen state: asked back to its place (its gravity keeps any frame off it).
-    XMoveResizeWindow(x.display, x.window, place.x, place.y, static_cast<unsigned>(place.w),
-                      static_cast<unsigned>(place.h));
+    XMoveResizeWindow(x.display, x.window, place.x, place.y, static_cast<unsigned>(place.width),
+                      static_cast<unsigned>(place.height));
     XFlush(x.display);
   }
 }

@@ -37,6 +37,8 @@ void StepBehind(SDL_Window*) {}
 
 void ComeBackFromBehind(SDL_Window*) {}
 
+void NarrowToOneMonitor(SDL_Rect&) {}
+
 void WatchXScreenSize(SDL_Window*) {}
 
 bool IsXScreenResizedEvent(const SDL_Event&, DesktopExtent&, DesktopExtent&) {

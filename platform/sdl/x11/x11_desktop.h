@@ -13,6 +13,7 @@
 #include "common/backend.h"
 
 union SDL_Event;
+struct SDL_Rect;
 struct SDL_Window;
 
 namespace standin::sdl {
@@ -68,6 +69,14 @@ bool WindowManagerMinimises(SDL_Window* window);
 void StepBehind(SDL_Window* window);
 // Undoes StepBehind once the window is the active one again: out of "below", full-screen.
 void ComeBackFromBehind(SDL_Window* window);
+
+// --- The monitors of the X screen (monitors.cpp).
+
+// Where `bounds`, a display as SDL lists it, holds several monitors (one output split by
+// `xrandr --setmonitor`), narrows it to one of them: the primary, else the one the pointer is
+// on, else the first, so that the picture is shown whole on one, as on one of several outputs.
+// Nothing off X11 and where it holds one.
+void NarrowToOneMonitor(SDL_Rect& bounds);
 
 // --- The X screen's size while the program runs (screen_size.cpp): a screen made larger or
 // smaller (`xrandr --fb`) tells its root window's clients.
