@@ -19,6 +19,8 @@ TEST_PACKAGES+=(wtype)
 # window above the others, one whose panel may come over it at start, and one that frames every
 # window with a title bar.
 TEST_PACKAGES+=(bspwm awesome twm)
+# A compositor that filters what it scales (mutter, nested, on a session bus of its own).
+TEST_PACKAGES+=(mutter dbus-daemon)
 # To build the web page and serve it (scripts/web.sh).
 WEB_PACKAGES=(emscripten nodejs python3)
 # To test it in headless Chromium and in Firefox ESR. Chromium's setuid sandbox: an ordinary

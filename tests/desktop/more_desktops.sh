@@ -229,3 +229,31 @@ case_two_monitors() {
   end_with_esc
   pass "two monitors of one screen: the picture whole and exact on the pointer's, the other black"
 }
+
+# Through mutter (nested in the virtual screen, with a session bus of its own), which samples
+# what it scales with linear filtering: the page drawn at the window's size shows exact frames
+# over the whole output, and Esc ends the program with 0.
+case_mutter() {
+  start_virtual_screen || fail "no virtual screen"
+  export XDG_RUNTIME_DIR="$work/xdg"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus" \
+    2>"$work/dbus.stderr" &
+  extra_pids+=($!)
+  until_true "$patience" test -S "$XDG_RUNTIME_DIR/bus" || fail "no session bus within $patience s"
+  # Its settings and caches in the test's folder.
+  HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus" \
+    MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x1024 \
+    mutter --nested --wayland --no-x11 --wayland-display=wayland-quillmere \
+    >"$work/mutter.stderr" 2>&1 &
+  extra_pids+=($!)
+  until_true "$patience" test -S "$XDG_RUNTIME_DIR/wayland-quillmere" ||
+    fail "mutter made no socket within $patience s: $(tail -n 3 "$work/mutter.stderr")"
+  QUILLMERE_STATS=1 DISPLAY="" WAYLAND_DISPLAY=wayland-quillmere start_program main
+  wait_for_frames || fail "no exact frames over mutter's whole output: $(cat "$work/verdict")"
+  grep -q "at the window's size" "$work/main.stderr" ||
+    fail "the page was not drawn at the window's size: $(head -n1 "$work/main.stderr")"
+  end_with_esc
+  pass "through mutter, which filters what it scales: the page drawn at the window's size, exact frames; Esc ends it with 0"
+}
