@@ -16,6 +16,7 @@
 
 #include "common/desktop_input.h"
 #include "common/shared_layer.h"
+#include "sdl/present/picture_layout.h"
 #include "sdl/present/present_path.h"
 #include "sdl/video_driver.h"
 #include "sdl/wayland/wayland_desktop.h"
@@ -68,6 +69,15 @@ std::string ChoosePath() {
   ChosenPath chosen = OpenPresentPath(screen.window);
   screen.path = std::move(chosen.path);
   SDL_GetWindowSize(screen.window, &screen.pathWidth, &screen.pathHeight);
+  // A screen smaller than the page shows the page's middle, the rest cut off: said once.
+  static bool croppedSaid = false;
+  if (!croppedSaid && (screen.pathWidth < kPageWidth || screen.pathHeight < kPageHeight)) {
+    std::fprintf(stderr,
+                 "standin: the screen (%d x %d) is smaller than the %d x %d picture: its middle "
+                 "is shown, the rest cut off\n",
+                 screen.pathWidth, screen.pathHeight, kPageWidth, kPageHeight);
+    croppedSaid = true;
+  }
   // A renderer may make the X window anew, and it asks the root window for nothing of the
   // screen's size.
   WatchXScreenSize(screen.window);

@@ -257,3 +257,15 @@ case_mutter() {
   end_with_esc
   pass "through mutter, which filters what it scales: the page drawn at the window's size, exact frames; Esc ends it with 0"
 }
+
+# A 320 x 240 screen, smaller than the page: the program says it shows the page's middle, cut
+# off, and runs on until Esc ends it with 0.
+case_small_screen() {
+  start_virtual_screen 320x240 || fail "no virtual screen"
+  start_program main
+  until_true "$patience" grep 'smaller than the 640 x 480 picture: its middle is shown' \
+    "$work/main.stderr" || fail "a screen smaller than the page is not told within $patience s"
+  until_true "$patience" screen_changes || fail "the picture does not move on the small screen"
+  end_with_esc
+  pass "$(head -n1 "$work/main.stderr")"
+}
