@@ -44,11 +44,16 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window) {
       RepaintScreen();
       return false;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      KeepScreenPlace(ScreenWindow());
+      // Only the active window covers the screen; one switched away from is out of the way.
+      if (ProgramActive()) {
+        KeepScreenPlace(ScreenWindow());
+      }
       FollowSize();
       return false;
     case SDL_WINDOWEVENT_MOVED:
-      KeepScreenPlace(ScreenWindow());
+      if (ProgramActive()) {
+        KeepScreenPlace(ScreenWindow());
+      }
       return false;
     default:
       return false;

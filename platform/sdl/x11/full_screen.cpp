@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdio>
+
 #include "sdl/x11/x11_desktop.h"
 #include "sdl/x11/x11_internal.h"
 
@@ -142,6 +144,17 @@ void KeepScreenPlace(SDL_Window* window) {
     asks = 0;
     return;
   }
+  // A window manager that draws its border on the window itself (xmonad's), or keeps it from
+  // its place however often asked: said once, as the picture then misses part of the screen.
+  static bool said = false;
+  if (!said && (attributes.border_width > 0 || asks == kMostAsks)) {
+    std::fprintf(stderr,
+                 "standin: the window manager keeps %s: the picture does not cover the whole "
+                 "screen\n",
+                 attributes.border_width > 0 ? "a border around the window"
+                                             : "the window from the screen's place");
+    said = true;
+  }
   if (asks == kMostAsks) {
     return;
   }
@@ -152,7 +165,8 @@ void KeepScreenPlace(SDL_Window* window) {
     const Atom fullScreen = XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False);
     AskState(x, 0, fullScreen);
     AskState(x, 1, fullScreen);
-  } else if (WindowManagerRuns(x.display) || Reparented(x, attributes.root)) {
+  } else if (!WindowManagerOffersFullScreen(window) &&
+             (WindowManagerRuns(x.display) || Reparented(x, attributes.root))) {
     ++asks;
     // A window that covers the screen itself, put elsewhere by a window manager that offers no
     // full-screen state: asked back to its place (its gravity keeps any frame off it).
