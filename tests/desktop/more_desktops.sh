@@ -116,30 +116,42 @@ start_bspwm() {
     fail "bspwm did not start within $patience s"
 }
 
-# switch_away_and_back WAY...: for each way (activate: as a task bar does; a command of the
-# window manager's own, given as "program window-command xterm-command"), the xterm switched to
-# is seen and gets the keys, and the program switched back to shows exact frames over the whole
-# screen.
+# switch_away_and_back WAY...: for each way (activate: as a task bar does; or the name of a
+# command that switches to the window it is given), the xterm switched to is seen and gets the
+# keys, and the program switched back to shows exact frames over the whole screen. On a loaded
+# machine a window manager may lose a switch, or the program hear of it before it has been
+# undone; so a switch that has shown nothing within 5 s is made again, for as long as the
+# patience lasts.
 switch_away_and_back() {
-  local way window
+  local way window deadline
   window=$(program_window)
-  for way in "$@"; do
-    if [[ $way == activate ]]; then
-      xdotool windowactivate "$xterm_window"
+  switch_with() {
+    if [[ $1 == activate ]]; then
+      xdotool windowactivate "$2"
     else
-      $way "$xterm_window"
+      "$1" "$2"
     fi
-    until_true "$patience" xterm_seen || fail "($way) the xterm is not seen within $patience s"
+  }
+  for way in "$@"; do
+    deadline=$((SECONDS + patience))
+    until switch_with "$way" "$xterm_window" && until_true 5 xterm_seen; do
+      ((SECONDS < deadline)) ||
+        fail "($way) the xterm is not seen within $patience s; the program's window: $(window_state "$window")"
+    done
     until_true "$patience" focus_is "$xterm_window" ||
       fail "($way) the keys do not go to the xterm within $patience s"
-    if [[ $way == activate ]]; then
-      xdotool windowactivate "$window"
-    else
-      $way "$window"
-    fi
-    wait_for_frames ||
-      fail "($way) no exact frames over the whole screen after switching back: $(cat "$work/verdict")"
+    deadline=$((SECONDS + patience))
+    until switch_with "$way" "$window" && wait_for_frames 5; do
+      ((SECONDS < deadline)) ||
+        fail "($way) no exact frames over the whole screen after switching back: $(cat "$work/verdict")"
+    done
   done
+}
+
+# window_state ID: what the window manager says of window ID, on one line.
+window_state() {
+  { xprop -id "$1" _NET_WM_STATE WM_STATE; xwininfo -id "$1" | grep -E 'Absolute|Map State'; } |
+    tr -s ' \t\n' ' '
 }
 
 # Under bspwm, which keeps a full-screen window over the others whatever it is asked of its

@@ -158,15 +158,17 @@ void KeepScreenPlace(SDL_Window* window) {
   if (asks == kMostAsks) {
     return;
   }
-  if (PropertyListsAtom(x.display, x.window, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN")) {
+  if (WindowManagerOffersFullScreen(window)) {
     ++asks;
-    // The state is the window's already: it is taken and given again, so that the window
-    // manager places it afresh.
     const Atom fullScreen = XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False);
-    AskState(x, 0, fullScreen);
+    // Where the state is the window's already it is taken and given again, so that the window
+    // manager places it afresh; where it is not (a request of it lost on the way back from
+    // stepping behind), it is asked for.
+    if (PropertyListsAtom(x.display, x.window, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN")) {
+      AskState(x, 0, fullScreen);
+    }
     AskState(x, 1, fullScreen);
-  } else if (!WindowManagerOffersFullScreen(window) &&
-             (WindowManagerRuns(x.display) || Reparented(x, attributes.root))) {
+  } else if (WindowManagerRuns(x.display) || Reparented(x, attributes.root)) {
     ++asks;
     // A window that covers the screen itself, put elsewhere by a window manager that offers no
     // full-screen state: asked back to its place (its gravity keeps any frame off it).

@@ -53,11 +53,13 @@ void AskFullScreen(SDL_Window* window, bool fullScreen);
 // that offers no full-screen state for no decorations (_MOTIF_WM_HINTS), and for the window's own
 // place to be kept where one frames it all the same (static gravity).
 void AskNoFrame(SDL_Window* window);
-// The window has moved or changed size: if it is shown but not over the whole of its monitor, it
-// is asked back there, a few times in a row at most: in the full-screen state by asking for the
-// state again (awesome may first map it below its panel, the panel over it), otherwise by moving
-// it back (twm maps it inside its frame, below the title bar). A window manager that draws a
-// border on the window itself (xmonad), or will not give the place, is told of once on stderr.
+// The active window has moved, changed size or come back: if it is shown but not over the whole
+// of its monitor, it is asked back there, a few times in a row at most: where the window manager
+// offers the full-screen state, by asking for the state (again: awesome may first map it below
+// its panel, the panel over it; bspwm may lose the request as the window comes back), otherwise
+// by moving it back (twm maps it inside its frame, below the title bar). A window manager that
+// draws a border on the window itself (xmonad), or will not give the place, is told of once on
+// stderr.
 void KeepScreenPlace(SDL_Window* window);
 // Whether the window manager can minimise `window` and give it back: it lists minimising among
 // the window's allowed actions. A tiling window manager does not, and leaves a window it is
