@@ -22,7 +22,6 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window) {
       // Only a window in front has the focus: it is made full-screen and top-most again, and
       // what it shows is drawn again.
       ComeToFront();
-      KeepScreenPlace(ScreenWindow());
       return ScreenActivated();
     case SDL_WINDOWEVENT_MINIMIZED:
       PauseFrameCount();

@@ -158,17 +158,16 @@ void KeepScreenPlace(SDL_Window* window) {
   if (asks == kMostAsks) {
     return;
   }
-  if (WindowManagerOffersFullScreen(window)) {
+  if (PropertyListsAtom(x.display, x.window, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN")) {
     ++asks;
+    // The state is the window's already: it is taken and given again, so that the window
+    // manager places it afresh. (One that took the state away meant to: i3 does as the focus
+    // goes elsewhere, before the program hears of it.)
     const Atom fullScreen = XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False);
-    // Where the state is the window's already it is taken and given again, so that the window
-    // manager places it afresh; where it is not (a request of it lost on the way back from
-    // stepping behind), it is asked for.
-    if (PropertyListsAtom(x.display, x.window, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN")) {
-      AskState(x, 0, fullScreen);
-    }
+    AskState(x, 0, fullScreen);
     AskState(x, 1, fullScreen);
-  } else if (WindowManagerRuns(x.display) || Reparented(x, attributes.root)) {
+  } else if (!WindowManagerOffersFullScreen(window) &&
+             (WindowManagerRuns(x.display) || Reparented(x, attributes.root))) {
     ++asks;
     // A window that covers the screen itself, put elsewhere by a window manager that offers no
     // full-screen state: asked back to its place (its gravity keeps any frame off it).

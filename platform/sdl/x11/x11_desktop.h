@@ -53,11 +53,11 @@ void AskFullScreen(SDL_Window* window, bool fullScreen);
 // that offers no full-screen state for no decorations (_MOTIF_WM_HINTS), and for the window's own
 // place to be kept where one frames it all the same (static gravity).
 void AskNoFrame(SDL_Window* window);
-// The active window has moved, changed size or come back: if it is shown but not over the whole
-// of its monitor, it is asked back there, a few times in a row at most: where the window manager
-// offers the full-screen state, by asking for the state (again: awesome may first map it below
-// its panel, the panel over it; bspwm may lose the request as the window comes back), otherwise
-// by moving it back (twm maps it inside its frame, below the title bar). A window manager that
+// The active window has moved or changed size: if it is shown but not over the whole of its
+// monitor, it is asked back there, a few times in a row at most: in the full-screen state by
+// asking for the state again (awesome may first map it below its panel, the panel over it),
+// otherwise, where no such state is offered, by moving it back (twm maps it inside its frame,
+// below the title bar). A window manager that
 // draws a border on the window itself (xmonad), or will not give the place, is told of once on
 // stderr.
 void KeepScreenPlace(SDL_Window* window);
