@@ -1,7 +1,7 @@
 # The Debian packages the project needs, by what needs them. Sourced by the scripts.
 # To build the program and its tools (what the Debian package holds):
 PROGRAM_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxext-dev libxrender-dev
-  libwayland-dev libwayland-bin wayland-protocols libgif-dev libpng-dev)
+  libxrandr-dev libwayland-dev libwayland-bin wayland-protocols libgif-dev libpng-dev)
 # To build them with their tests and benchmarks:
 BUILD_PACKAGES=("${PROGRAM_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev)
 # To make the Debian package (scripts/package.sh): dpkg-buildpackage and debhelper, which work
@@ -13,6 +13,14 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick clang libclang-
 # compositors (weston, and sway with grim for shots of its output), a terminal to switch to,
 # and xrandr to change the screen's size.
 TEST_PACKAGES+=(openbox icewm i3-wm weston xwayland sway grim xterm x11-xserver-utils)
+# Virtual keyboards on Wayland.
+TEST_PACKAGES+=(wtype)
+# Window managers that keep their windows their own way: a tiling one that keeps a full-screen
+# window above the others, one whose panel may come over it at start, and one that frames every
+# window with a title bar.
+TEST_PACKAGES+=(bspwm awesome twm)
+# A compositor that filters what it scales (mutter, nested, on a session bus of its own).
+TEST_PACKAGES+=(mutter dbus-daemon)
 # To build the web page and serve it (scripts/web.sh).
 WEB_PACKAGES=(emscripten nodejs python3)
 # To test it in headless Chromium and in Firefox ESR. Chromium's setuid sandbox: an ordinary

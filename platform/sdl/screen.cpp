@@ -16,6 +16,7 @@
 
 #include "common/desktop_input.h"
 #include "common/shared_layer.h"
+#include "sdl/present/picture_layout.h"
 #include "sdl/present/present_path.h"
 #include "sdl/video_driver.h"
 #include "sdl/wayland/wayland_desktop.h"
@@ -69,6 +70,15 @@ std::string ChoosePath() {
   ChosenPath chosen = OpenPresentPath(screen.window);
   screen.path = std::move(chosen.path);
   SDL_GetWindowSize(screen.window, &screen.pathWidth, &screen.pathHeight);
+  // A screen smaller than the page shows the page's middle, the rest cut off: said once.
+  static bool croppedSaid = false;
+  if (!croppedSaid && (screen.pathWidth < kPageWidth || screen.pathHeight < kPageHeight)) {
+    std::fprintf(stderr,
+                 "standin: the screen (%d x %d) is smaller than the %d x %d picture: its middle "
+                 "is shown, the rest cut off\n",
+                 screen.pathWidth, screen.pathHeight, kPageWidth, kPageHeight);
+    croppedSaid = true;
+  }
   // A renderer may make the X window anew, and it asks the root window for nothing of the
   // screen's size.
   WatchXScreenSize(screen.window);
@@ -116,6 +126,7 @@ bool OpenScreen(HWND owner) {
   // full-screen window waits a tenth of a second for an answer that no one gives there.
   SDL_Rect bounds{0, 0, desktop.w, desktop.h};
   SDL_GetDisplayBounds(0, &bounds);
+  NarrowToOneMonitor(bounds);
   const bool onWayland = VideoOnWayland();
   // The desktop knows the window by the program's own window title (and class: StartVideo).
   const auto makeWindow = [&](std::uint32_t extraFlags) {
@@ -165,6 +176,7 @@ bool OpenScreen(HWND owner) {
   } else {
     screen.covering = Covering::kItself;
     SDL_SetWindowAlwaysOnTop(screen.window, SDL_TRUE);
+    AskNoFrame(screen.window);
   }
   ShowProgramIcon(screen.window);
   SDL_ShowWindow(screen.window);
@@ -319,13 +331,12 @@ void StepAside() {
       break;
     case Covering::kX11FullScreen:
       // Minimised where the window manager gives minimised windows back; elsewhere (a tiling
-      // window manager) out of the full-screen state and behind, so that the window switched to
-      // is seen and gets the keys.
+      // window manager) asked in every way such a one may honour to let the window switched to
+      // be seen over it, as it gets the keys.
       if (WindowManagerMinimises(screen.window)) {
         SDL_MinimizeWindow(screen.window);
       } else {
-        AskFullScreen(screen.window, false);
-        LowerWindow(screen.window);
+        StepBehind(screen.window);
         screen.leftFullScreen = true;
       }
       break;
@@ -346,7 +357,7 @@ void ComeToFront() {
   if (screen.covering == Covering::kItself) {
     SDL_SetWindowAlwaysOnTop(screen.window, SDL_TRUE);
   } else if (screen.leftFullScreen) {
-    AskFullScreen(screen.window, true);
+    ComeBackFromBehind(screen.window);
     screen.leftFullScreen = false;
   }
   SDL_RaiseWindow(screen.window);

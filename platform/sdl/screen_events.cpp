@@ -27,6 +27,11 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window) {
       PauseFrameCount();
       return ScreenDeactivated();
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      // A Wayland seat's last keyboard has gone, and the window is still the one in front: the
+      // next keyboard to come finds it as it was.
+      if (VideoOnWayland() && WaylandKeyboardsAllGone()) {
+        return false;
+      }
       // A full-screen program that is no longer active gets out of the way of the one that is.
       StepAside();
       return ScreenDeactivated();
@@ -39,7 +44,16 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window) {
       RepaintScreen();
       return false;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // Only the active window covers the screen; one switched away from is out of the way.
+      if (ProgramActive()) {
+        KeepScreenPlace(ScreenWindow());
+      }
       FollowSize();
+      return false;
+    case SDL_WINDOWEVENT_MOVED:
+      if (ProgramActive()) {
+        KeepScreenPlace(ScreenWindow());
+      }
       return false;
     default:
       return false;

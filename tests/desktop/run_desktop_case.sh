@@ -65,6 +65,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/virtual_screen.sh"
 # shellcheck source=../realwindow/waits.sh
 source "$here/../realwindow/waits.sh"
+# shellcheck source=more_desktops.sh
+source "$here/more_desktops.sh"
 
 # The picture on a 1280 x 1024 screen: twice the page, between black bars.
 picture=(0 32 1280 960)
@@ -385,36 +387,13 @@ case "$case_name" in
     ;;
 
   sway)
-    # Sway's own display only: nothing of an X display the tests were started on.
-    unset DISPLAY
-    home="$work/sway"
-    mkdir -p "$home/run" "$home/program"
-    # The program and its images where the ordinary user can read them.
-    cp "$program" "$images/bump.pcx" "$images/BUMPMAP.PCX" "$home/program/"
-    printf '%s\n' 'output * mode 1280x1024 bg #000000 solid_color' 'xwayland disable' \
-      >"$home/config"
-    if ((EUID == 0)); then
-      chmod 711 "$work"
-      chown -R nobody:nogroup "$home"
-    fi
-    chmod 700 "$home/run"
-    session=("${ordinary_user[@]}" env -i "HOME=$home" "XDG_RUNTIME_DIR=$home/run" "PATH=$PATH")
-    "${session[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-      sway -c "$home/config" 2>"$work/sway.stderr" &
-    extra_pids+=($!)
-    sway_socket() { ls "$home/run" | grep -m1 '^wayland-[0-9]*$'; }
-    until_true "$patience" sway_socket ||
-      fail "sway made no socket within $patience s: $(tail -n 3 "$work/sway.stderr")"
-    session+=("WAYLAND_DISPLAY=$(sway_socket)")
-    # Its output, shot by grim.
-    shoot() { "${session[@]}" grim -t ppm - >"$1"; }
+    start_headless_sway
     note_program_start
     (cd "$home/program" && exec "${session[@]}" ./quillmere 2>"$work/main.stderr" </dev/null) &
     program_pid=$!
     wait_for_frames || fail "no exact frames over sway's whole output: $(cat "$work/verdict")"
-    # Headless, sway has no keyboard, and SDL's Wayland keyboard crashes on the keys of a virtual
-    # one (wtype's) once another has come and gone: sway closes the window instead. The window
-    # is found by its app id, the name of the program's menu entry.
+    # Headless, sway has no keyboard of its own (sway-keyboards gives it wtype's): sway closes
+    # the window instead.
     "${session[@]}" SWAYSOCK="$(ls "$home"/run/sway-ipc.*)" swaymsg -q '[app_id="^org\.quillmere\.quillmere$"] kill'
     wait_exit "$program_pid"
     [[ "$status" == 0 ]] || fail "after sway closed the window: $(ended_with), not exit code 0"
@@ -751,6 +730,10 @@ SETTINGS
     ;;
 
   *)
+    # The cases of more_desktops.sh.
+    if declare -F "case_${case_name//-/_}" >/dev/null; then
+      "case_${case_name//-/_}"
+    fi
     echo "unknown case: $case_name" >&2
     exit 2
     ;;

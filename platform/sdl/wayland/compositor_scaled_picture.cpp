@@ -50,6 +50,10 @@ constexpr int kLargestScale = 64;
 struct Globals {
   wl_shm* shm = nullptr;
   wp_viewporter* viewporter = nullptr;
+  // The compositor samples what it scales with linear filtering, so every page pixel's edges
+  // would bleed: mutter, known by the GTK shell it offers. The page is then drawn at the
+  // window's size here, and the compositor scales nothing.
+  bool filtersScaling = false;
 };
 
 void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
@@ -62,6 +66,7 @@ void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
   const auto bind = [&](const wl_interface* kind, std::uint32_t wanted) {
     return wl_registry_bind(registry, name, kind, std::min(version, wanted));
   };
+  g.filtersScaling |= std::strcmp(interface, "gtk_shell1") == 0;
   if (std::strcmp(interface, wl_shm_interface.name) == 0 && g.shm == nullptr) {
     g.shm = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
   } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0 && g.viewporter == nullptr) {
@@ -128,7 +133,8 @@ void Everything(RowSpans& rows) {
 // Where the page lies in a buffer for a window of some size, and the part of the buffer the
 // viewport shows: the page at `left`, `top`, whole buffer pixels, and the window showing the
 // buffer from (sourceX, sourceY) on, in 1/256 of a buffer pixel, `scale` screen pixels a buffer
-// pixel.
+// pixel. Drawn here at the window's size, the buffer is the window's, each page pixel `drawn`
+// buffer pixels wide and high, and the viewport shows it whole at scale 1.
 struct BufferLayout {
   int width = 0;  // the buffer's size
   int height = 0;
@@ -139,15 +145,27 @@ struct BufferLayout {
   wl_fixed_t sourceWidth = 0;
   wl_fixed_t sourceHeight = 0;
   int scale = 0;
+  int drawn = 1;
 };
 
-// The layout for a window of this size; a zero scale where the page would not land on it at a
-// whole-number scale.
-BufferLayout LayoutFor(int windowWidth, int windowHeight) {
+// The layout for a window of this size, scaled by the compositor or, `drawnHere`, drawn at the
+// window's size; a zero scale where the page would not land on it at a whole-number scale.
+BufferLayout LayoutFor(int windowWidth, int windowHeight, bool drawnHere) {
   BufferLayout l;
   const PictureRect picture = FitPicture(windowWidth, windowHeight);
   if (picture.empty() || picture.width % kPageWidth != 0 ||
       picture.width / kPageWidth > kLargestScale) {
+    return l;
+  }
+  if (drawnHere) {
+    l.width = windowWidth;
+    l.height = windowHeight;
+    l.left = picture.x;
+    l.top = picture.y;
+    l.sourceWidth = wl_fixed_from_int(windowWidth);
+    l.sourceHeight = wl_fixed_from_int(windowHeight);
+    l.scale = 1;
+    l.drawn = picture.width / kPageWidth;
     return l;
   }
   const int s = picture.width / kPageWidth;
@@ -196,7 +214,9 @@ class CompositorScaledPicture final : public PresentPath {
   bool Open(std::string& whyNot);
 
   const char* Description() const override {
-    return "by the compositor, scaled with wp_viewporter";
+    return globals_.filtersScaling
+               ? "to the compositor at the window's size (it filters what it scales)"
+               : "by the compositor, scaled with wp_viewporter";
   }
   bool Show(const std::uint8_t* page, const ScreenColours& colours, bool whole) override;
 
@@ -221,6 +241,7 @@ class CompositorScaledPicture final : public PresentPath {
   int height_ = 0;
   BufferLayout layout_;
   ColourMap colourMap_;
+  std::array<std::uint32_t, kPageWidth> pageRow_{};  // a page row in XRGB, to widen
   ChangeFinder changes_;
   bool black_ = false;      // the page is shown black, there being none
   RowSpans damage_{};       // page rows changed since the last commit
@@ -304,7 +325,7 @@ bool CompositorScaledPicture::FitWindow(int width, int height) {
   FreeBuffers();
   width_ = 0;
   height_ = 0;
-  layout_ = LayoutFor(width, height);
+  layout_ = LayoutFor(width, height, globals_.filtersScaling);
   if (layout_.scale == 0) {
     return false;
   }
@@ -370,12 +391,26 @@ void CompositorScaledPicture::Write(PageBuffer& target, const std::uint8_t* page
     if (span.empty()) {
       continue;
     }
-    std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(r) * layout_.width;
+    const int d = layout_.drawn;
+    std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(r) * d * layout_.width;
+    // The page's own row first, then, drawn here, each pixel widened and the row repeated.
+    std::uint32_t* row = d == 1 ? out : pageRow_.data();
     if (black_) {
-      std::fill(out + span.first, out + span.last + 1, 0u);
+      std::fill(row + span.first, row + span.last + 1, 0u);
     } else {
       colourMap_.Expand(page + static_cast<std::ptrdiff_t>(r) * kPageWidth, span.first, span.last,
-                        out);
+                        row);
+    }
+    if (d > 1) {
+      for (int x = span.first; x <= span.last; ++x) {
+        std::fill_n(out + static_cast<std::ptrdiff_t>(x) * d, d, row[x]);
+      }
+      const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(span.first) * d;
+      const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(span.last - span.first + 1) * d;
+      for (int copy = 1; copy < d; ++copy) {
+        std::copy_n(out + from, count,
+                    out + from + static_cast<std::ptrdiff_t>(copy) * layout_.width);
+      }
     }
     span = RowSpan{};
   }
@@ -395,8 +430,9 @@ void CompositorScaledPicture::Commit(PageBuffer& target) {
     wl_surface_damage_buffer(surface_, 0, 0, layout_.width, layout_.height);
   } else {
     for (const PictureRect& rect : damageRects_.Rects()) {
-      wl_surface_damage_buffer(surface_, layout_.left + rect.x, layout_.top + rect.y, rect.width,
-                               rect.height);
+      const int d = layout_.drawn;
+      wl_surface_damage_buffer(surface_, layout_.left + rect.x * d, layout_.top + rect.y * d,
+                               rect.width * d, rect.height * d);
     }
   }
   wl_surface_commit(surface_);

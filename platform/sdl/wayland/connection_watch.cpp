@@ -26,6 +26,7 @@ void WatchWaylandConnection(SDL_Window* window) {
                     info.subsystem == SDL_SYSWM_WAYLAND
                 ? info.info.wl.display
                 : nullptr;
+  WatchWaylandSeats(watched);
 }
 
 std::string WaylandConnectionFailure() {

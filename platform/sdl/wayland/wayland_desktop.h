@@ -2,8 +2,8 @@
 // where libwayland-client is found (without it, without_wayland.cpp answers as if every
 // compositor were fit, every connection sound and none could scale the page): a look at the
 // compositor before SDL's video starts on it, libwayland's own messages kept off standard error,
-// the connection watched for the compositor going away, and the page scaled by the compositor
-// itself.
+// the connection watched for the compositor going away, the seats' keyboards watched (and a mend
+// to SDL's lookup of their keys), and the page scaled by the compositor itself.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 
 struct SDL_Window;
+struct wl_display;
 
 namespace standin::sdl {
 
@@ -30,8 +31,8 @@ void KeepWaylandMessages();
 // The last message libwayland gave since the last call, on one line; empty if none.
 std::string TakeWaylandMessage();
 
-// Watches the connection `window` lives on from now on, if it is a Wayland window; nothing is
-// watched otherwise.
+// Watches the connection `window` lives on from now on, and its seats' keyboards
+// (WatchWaylandSeats), if it is a Wayland window; nothing is watched otherwise.
 void WatchWaylandConnection(SDL_Window* window);
 // Why the watched connection has failed (the compositor ended or closed it: "Broken pipe"; a
 // protocol error: libwayland's message of it), or empty while it works and where none is
@@ -46,6 +47,13 @@ std::string WaylandConnectionFailure();
 // or not, when the flags were not 0.
 std::uint32_t WindowFlagsWithoutGl();
 void AfterWindowWithoutGl();
+
+// The seats' keyboards (keyboard.cpp), watched on `display` from now on: a keyboard that goes
+// takes the focus with it as SDL sees it, though the window stays in front.
+void WatchWaylandSeats(wl_display* display);
+// Whether the keyboard focus just went because no seat has a keyboard any more (the last went),
+// rather than because another window took it; false where no seats are watched.
+bool WaylandKeyboardsAllGone();
 
 // The page scaled by the compositor itself (compositor_scaled_picture.cpp), a way of showing
 // pages (present/present_path.h): a shared-memory buffer of the page and its bars on the

@@ -18,6 +18,12 @@ std::string TakeWaylandMessage() {
 
 void WatchWaylandConnection(SDL_Window*) {}
 
+void WatchWaylandSeats(wl_display*) {}
+
+bool WaylandKeyboardsAllGone() {
+  return false;
+}
+
 std::string WaylandConnectionFailure() {
   return "";
 }

@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdio>
+
 #include "sdl/x11/x11_desktop.h"
 #include "sdl/x11/x11_internal.h"
 
@@ -37,6 +39,22 @@ void AskState(const XWindowRef& x, long action, Atom state) {
   message.xclient.data.l[3] = 1;  // asked by an application
   XSendEvent(x.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
   XFlush(x.display);
+}
+
+// Whether `x` lies inside another client's window (a window manager's frame) rather than
+// straight on the root window.
+bool Reparented(const XWindowRef& x, Window root) {
+  Window rootReturn = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(x.display, x.window, &rootReturn, &parent, &children, &count) == 0) {
+    return false;
+  }
+  if (children != nullptr) {
+    XFree(children);
+  }
+  return parent != root;
 }
 
 }  // namespace
@@ -75,18 +93,122 @@ void AskFullScreen(SDL_Window* window, bool fullScreen) {
   }
 }
 
+void AskNoFrame(SDL_Window* window) {
+  const XWindowRef x = XWindowOf(window);
+  if (x.display == nullptr) {
+    return;
+  }
+  // Motif's hints: flags (decorations given), functions, decorations (none), input mode, status.
+  const long noDecorations[5] = {2, 0, 0, 0, 0};
+  const Atom motif = XInternAtom(x.display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(x.display, x.window, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(noDecorations), 5);
+  // Where a window manager frames it all the same (twm), the window's own place is kept, the
+  // frame around it off the screen.
+  XSizeHints* hints = XAllocSizeHints();
+  long given = 0;
+  if (hints != nullptr) {
+    XGetWMNormalHints(x.display, x.window, hints, &given);
+    hints->flags |= PWinGravity | USPosition;
+    hints->win_gravity = StaticGravity;
+    XSetWMNormalHints(x.display, x.window, hints);
+    XFree(hints);
+  }
+}
+
+void KeepScreenPlace(SDL_Window* window) {
+  // Asked again at most this many times in a row: a window manager that will not give the
+  // place is not asked for ever.
+  constexpr int kMostAsks = 3;
+  static int asks = 0;
+  const XWindowRef x = XWindowOf(window);
+  if (x.display == nullptr) {
+    return;
+  }
+  SDL_Rect bounds{};
+  XWindowAttributes attributes{};
+  Window child = 0;
+  int left = 0;
+  int top = 0;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0 ||
+      XGetWindowAttributes(x.display, x.window, &attributes) == 0 ||
+      attributes.map_state != IsViewable ||
+      XTranslateCoordinates(x.display, x.window, attributes.root, 0, 0, &left, &top, &child) == 0) {
+    return;
+  }
+  // Its place: the monitor it is on, or where the server lists none, the display.
+  MonitorRect place{bounds.x, bounds.y, bounds.w, bounds.h};
+  MonitorAt(x.display, left + attributes.width / 2, top + attributes.height / 2, place);
+  if (left == place.x && top == place.y && attributes.width == place.width &&
+      attributes.height == place.height) {
+    asks = 0;
+    return;
+  }
+  // A window manager that draws its border on the window itself (xmonad's), or keeps it from
+  // its place however often asked: said once, as the picture then misses part of the screen.
+  static bool said = false;
+  if (!said && (attributes.border_width > 0 || asks == kMostAsks)) {
+    std::fprintf(stderr,
+                 "standin: the window manager keeps %s: the picture does not cover the whole "
+                 "screen\n",
+                 attributes.border_width > 0 ? "a border around the window"
+                                             : "the window from the screen's place");
+    said = true;
+  }
+  if (asks == kMostAsks) {
+    return;
+  }
+  if (PropertyListsAtom(x.display, x.window, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN")) {
+    ++asks;
+    // The state is the window's already: it is taken and given again, so that the window
+    // manager places it afresh. (One that took the state away meant to: i3 does as the focus
+    // goes elsewhere, before the program hears of it.)
+    const Atom fullScreen = XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False);
+    AskState(x, 0, fullScreen);
+    AskState(x, 1, fullScreen);
+  } else if (!WindowManagerOffersFullScreen(window) &&
+             (WindowManagerRuns(x.display) || Reparented(x, attributes.root))) {
+    ++asks;
+    // A window that covers the screen itself, put elsewhere by a window manager that offers no
+    // full-screen state: asked back to its place (its gravity keeps any frame off it).
+    XMoveResizeWindow(x.display, x.window, place.x, place.y, static_cast<unsigned>(place.width),
+                      static_cast<unsigned>(place.height));
+    XFlush(x.display);
+  }
+}
+
 bool WindowManagerMinimises(SDL_Window* window) {
   const XWindowRef x = XWindowOf(window);
   return x.display != nullptr && PropertyListsAtom(x.display, x.window, "_NET_WM_ALLOWED_ACTIONS",
                                                    "_NET_WM_ACTION_MINIMIZE");
 }
 
-void LowerWindow(SDL_Window* window) {
+void StepBehind(SDL_Window* window) {
   const XWindowRef x = XWindowOf(window);
-  if (x.display != nullptr) {
-    XLowerWindow(x.display, x.window);
-    XFlush(x.display);
+  if (x.display == nullptr) {
+    return;
   }
+  AskState(x, 0, XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
+  AskState(x, 0, XInternAtom(x.display, "_NET_WM_STATE_ABOVE", False));
+  // A tiling window manager may keep a full-screen window over the others whatever it is asked
+  // of its state, but put it in the layer below them (bspwm), or iconify it though minimising
+  // is not among the actions it lists (herbstluftwm).
+  const Window root = RootOf(x);
+  if (root != 0 && PropertyListsAtom(x.display, root, "_NET_SUPPORTED", "_NET_WM_STATE_BELOW")) {
+    AskState(x, 1, XInternAtom(x.display, "_NET_WM_STATE_BELOW", False));
+  }
+  XIconifyWindow(x.display, x.window, DefaultScreen(x.display));
+  XLowerWindow(x.display, x.window);
+  XFlush(x.display);
+}
+
+void ComeBackFromBehind(SDL_Window* window) {
+  const XWindowRef x = XWindowOf(window);
+  if (x.display == nullptr) {
+    return;
+  }
+  AskState(x, 0, XInternAtom(x.display, "_NET_WM_STATE_BELOW", False));
+  AskState(x, 1, XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
 }
 
 }  // namespace standin::sdl

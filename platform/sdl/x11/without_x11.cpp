@@ -27,11 +27,19 @@ void AskFullScreenOnMapping(SDL_Window*) {}
 
 void AskFullScreen(SDL_Window*, bool) {}
 
+void AskNoFrame(SDL_Window*) {}
+
+void KeepScreenPlace(SDL_Window*) {}
+
 bool WindowManagerMinimises(SDL_Window*) {
   return false;
 }
 
-void LowerWindow(SDL_Window*) {}
+void StepBehind(SDL_Window*) {}
+
+void ComeBackFromBehind(SDL_Window*) {}
+
+void NarrowToOneMonitor(SDL_Rect&) {}
 
 void WatchXScreenSize(SDL_Window*) {}
 

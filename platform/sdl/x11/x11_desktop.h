@@ -13,6 +13,7 @@
 #include "common/backend.h"
 
 union SDL_Event;
+struct SDL_Rect;
 struct SDL_Window;
 
 namespace standin::sdl {
@@ -53,12 +54,37 @@ void AskFullScreenOnMapping(SDL_Window* window);
 // Asks the window manager to put the shown `window` in the full-screen state (true) or take it
 // out of it.
 void AskFullScreen(SDL_Window* window, bool fullScreen);
+// Before `window`, which covers the screen itself, is first shown: it asks a window manager
+// that offers no full-screen state for no decorations (_MOTIF_WM_HINTS), and for the window's own
+// place to be kept where one frames it all the same (static gravity).
+void AskNoFrame(SDL_Window* window);
+// The active window has moved or changed size: if it is shown but not over the whole of its
+// monitor, it is asked back there, a few times in a row at most: in the full-screen state by
+// asking for the state again (awesome may first map it below its panel, the panel over it),
+// otherwise, where no such state is offered, by moving it back (twm maps it inside its frame,
+// below the title bar). A window manager that
+// draws a border on the window itself (xmonad), or will not give the place, is told of once on
+// stderr.
+void KeepScreenPlace(SDL_Window* window);
 // Whether the window manager can minimise `window` and give it back: it lists minimising among
 // the window's allowed actions. A tiling window manager does not, and leaves a window it is
 // asked to minimise where it is.
 bool WindowManagerMinimises(SDL_Window* window);
-// Puts `window` below the other windows of its screen (the window manager may decide).
-void LowerWindow(SDL_Window* window);
+// Where the window manager does not minimise: asks it, in each way one that tiles may honour,
+// to let the window switched to be seen over `window`: out of the full-screen state and of
+// "above", into "below" where it offers that, iconified though it lists no such action, and
+// lowered (the window manager decides).
+void StepBehind(SDL_Window* window);
+// Undoes StepBehind once the window is the active one again: out of "below", full-screen.
+void ComeBackFromBehind(SDL_Window* window);
+
+// --- The monitors of the X screen (monitors.cpp).
+
+// Where `bounds`, a display as SDL lists it, holds several monitors (one output split by
+// `xrandr --setmonitor`), narrows it to one of them: the primary, else the one the pointer is
+// on, else the first, so that the picture is shown whole on one, as on one of several outputs.
+// Nothing off X11 and where it holds one.
+void NarrowToOneMonitor(SDL_Rect& bounds);
 
 // --- The X screen's size while the program runs (screen_size.cpp): a screen made larger or
 // smaller (`xrandr --fb`) tells its root window's clients.

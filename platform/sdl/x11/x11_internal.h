@@ -53,6 +53,17 @@ class OtherWindowQueries {
   Display* display_;
 };
 
+// A monitor's place on its screen, in pixels.
+struct MonitorRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+// The monitor of `display`'s default screen (RandR 1.5) that holds the point (x, y); false
+// where none does or the server lists none.
+bool MonitorAt(Display* display, int x, int y, MonitorRect& rect);
+
 // Whether `window` has the property `name` (of any type); a one-word value in `value`.
 bool HasProperty(Display* display, Window window, const char* name, Atom* value = nullptr);
 // Whether `window`'s property `name`, a list of atoms, holds the atom named `atom`.
