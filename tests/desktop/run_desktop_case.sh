@@ -32,6 +32,8 @@
 #   screen-resize    the screen made smaller and larger again with `xrandr --fb` while the
 #                    program runs, with no window manager and under openbox: exact frames over
 #                    the whole screen at each size
+#   screen-one-side  the screen's height alone changed, then its width alone, smaller and larger
+#                    again, with no window manager and under openbox: exact frames at each size
 #   display-gone     weston (kiosk and desktop shells) or the X server killed while the program
 #                    runs: it ends within a second with exit code 1 and one line naming the
 #                    display
@@ -670,6 +672,35 @@ SETTINGS
       stop_virtual_screen
     done
     pass "exact frames over the whole screen at each size, with no window manager and under openbox"
+    ;;
+
+  screen-one-side)
+    # The screen changed in one side only, in turn its height and its width, smaller and then
+    # larger again, with no window manager and under openbox: exact frames over the whole
+    # screen at each size.
+    for desktop in bare openbox; do
+      start_virtual_screen || fail "no virtual screen"
+      [[ $desktop == openbox ]] && start_openbox
+      start_program "$desktop"
+      picture=(0 32 1280 960)
+      wait_for_frames || fail "($desktop) no exact frames: $(cat "$work/verdict")"
+      for size in 1280x800 1024x800 1024x1024 1280x1024; do
+        xrandr --fb "$size" >/dev/null 2>&1 || true
+        until_true "$patience" sh -c "xwininfo -root | grep -q 'geometry ${size}+0+0'" ||
+          fail "($desktop) the screen did not become $size within $patience s"
+        case $size in
+          1280x800) picture=(320 160 640 480) ;;
+          1024x800) picture=(192 160 640 480) ;;
+          1024x1024) picture=(192 272 640 480) ;;
+          1280x1024) picture=(0 32 1280 960) ;;
+        esac
+        wait_for_frames ||
+          fail "($desktop) no exact frames over the whole $size screen: $(cat "$work/verdict")"
+      done
+      end_with_esc
+      stop_virtual_screen
+    done
+    pass "exact frames over the whole screen after each change of its height alone or width alone"
     ;;
 
   display-gone)
