@@ -34,6 +34,9 @@
 #                    the whole screen at each size
 #   screen-one-side  the screen's height alone changed, then its width alone, smaller and larger
 #                    again, with no window manager and under openbox: exact frames at each size
+#   no-full-screen-state  under a window manager that lists no full-screen state (openbox, the
+#                    state struck from its list): always on top, no full-screen state asked
+#                    for; an xterm activated is seen; back, always on top again
 #   display-gone     weston (kiosk and desktop shells) or the X server killed while the program
 #                    runs: it ends within a second with exit code 1 and one line naming the
 #                    display
@@ -701,6 +704,35 @@ SETTINGS
       stop_virtual_screen
     done
     pass "exact frames over the whole screen after each change of its height alone or width alone"
+    ;;
+
+  no-full-screen-state)
+    # A window manager that offers no full-screen state (openbox, its _NET_SUPPORTED list
+    # rewritten without it): the program covers the screen itself, always on top, asking for no
+    # state the window manager does not list; an xterm activated is seen; the program activated
+    # again is always on top again, so the xterm raised stays behind it.
+    start_virtual_screen || fail "no virtual screen"
+    start_openbox
+    "$(dirname "$checker")/desktop_strike_supported" _NET_WM_STATE_FULLSCREEN ||
+      fail "the full-screen state could not be struck from the list"
+    xprop -root _NET_SUPPORTED | grep -q _NET_WM_STATE_FULLSCREEN &&
+      fail "the full-screen state is still listed"
+    start_program main
+    wait_for_frames || fail "no exact frames over the whole screen: $(cat "$work/verdict")"
+    window=$(program_window)
+    state() { xprop -id "$window" _NET_WM_STATE; }
+    above() { state | grep -q _NET_WM_STATE_ABOVE; }
+    until_true "$patience" above || fail "the window is not always on top: $(state)"
+    state | grep -q _NET_WM_STATE_FULLSCREEN && fail "the full-screen state was asked for: $(state)"
+    xdotool windowactivate "$xterm_window"
+    until_true "$patience" xterm_seen || fail "the xterm activated is not seen within $patience s"
+    xdotool windowactivate "$window"
+    wait_for_frames || fail "no exact frames once activated again: $(cat "$work/verdict")"
+    until_true "$patience" above || fail "once back, the window is not always on top: $(state)"
+    xdotool windowraise "$xterm_window"
+    wait_for_frames || fail "no exact frames with the xterm raised: $(cat "$work/verdict")"
+    end_with_esc
+    pass "always on top, no full-screen state asked for; the xterm activated is seen; back on top"
     ;;
 
   display-gone)
