@@ -13,6 +13,8 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick clang libclang-
 # compositors (weston, and sway with grim for shots of its output), a terminal to switch to,
 # and xrandr to change the screen's size.
 TEST_PACKAGES+=(openbox icewm i3-wm weston xwayland sway grim xterm x11-xserver-utils)
+# twm, a window manager with no full-screen state, for the program stepping aside itself.
+TEST_PACKAGES+=(twm)
 # To build the web page and serve it (scripts/web.sh).
 WEB_PACKAGES=(emscripten nodejs python3)
 # To test it in headless Chromium and in Firefox ESR. Chromium's setuid sandbox: an ordinary

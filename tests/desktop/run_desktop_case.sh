@@ -53,6 +53,8 @@
 #                    Wayland display with XDG_RUNTIME_DIR unset: one line naming it before the
 #                    message
 #   late-display     a display that refuses connections for a moment: frames once it answers
+#   step-aside-twm   under twm (no full-screen state of any kind), an xterm behind the picture
+#                    given the keyboard is seen; the program back shows exact frames
 #   window-closed    another client destroying the window: ends as a closed window, no X dump
 #   two-instances    when the second of two instances ends, the first animates and takes Esc
 set -euo pipefail
@@ -772,6 +774,39 @@ SETTINGS
       stop_virtual_screen
     done
     pass "each display gone ends the program within a second, exit code 1, one line naming it"
+    ;;
+
+  step-aside-twm)
+    # Under twm, a window manager with no full-screen state of any kind (the program covers the
+    # screen itself), the keyboard given to an xterm behind the picture: the program steps
+    # aside and the xterm is seen; mapped and given the keyboard back, exact frames again.
+    start_virtual_screen || fail "no virtual screen"
+    # Windows placed where they ask, with no title or border; the server's own font, for twm
+    # ends where its default one is missing.
+    printf '%s\n' 'NoTitle' 'BorderWidth 0' 'UsePPosition "on"' 'RandomPlacement' \
+      'TitleFont "fixed"' 'ResizeFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' \
+      'IconManagerFont "fixed"' >"$work/twmrc"
+    twm -f "$work/twmrc" >"$work/twm.log" 2>&1 &
+    extra_pids+=($!)
+    start_xterm
+    framed() { ! xwininfo -children -id "$xterm_window" | grep -q 'Parent window id: .*(the root window)'; }
+    until_true "$patience" framed || fail "twm did not frame the xterm within $patience s"
+    start_program main
+    wait_for_frames || fail "no exact frames under twm: $(cat "$work/verdict")"
+    window=$(program_window)
+    xdotool windowfocus "$window"
+    until_true "$patience" focus_is "$window" || fail "the program never had the keyboard"
+    xdotool windowfocus "$xterm_window"
+    until_true "$patience" xterm_seen ||
+      fail "the xterm given the keyboard is not seen within $patience s"
+    # Back as twm's icon manager brings it: mapped, then given the keyboard once viewable.
+    xdotool windowmap "$window"
+    viewable() { xwininfo -id "$window" | grep -q 'Map State: IsViewable'; }
+    until_true "$patience" viewable || fail "the program's window was not mapped again"
+    xdotool windowfocus "$window"
+    wait_for_frames || fail "no exact frames once back: $(cat "$work/verdict")"
+    end_with_esc
+    pass "the xterm given the keyboard is seen; the program back shows exact frames"
     ;;
 
   window-closed)
