@@ -33,7 +33,8 @@
 #                    program runs, with no window manager and under openbox: exact frames over
 #                    the whole screen at each size
 #   screen-one-side  the screen's height alone changed, then its width alone, smaller and larger
-#                    again, with no window manager and under openbox: exact frames at each size
+#                    again, with no window manager and under openbox: exact frames at each size;
+#                    lower than the page, a moving picture
 #   no-full-screen-state  under a window manager that lists no full-screen state (openbox, the
 #                    state struck from its list): always on top, no full-screen state asked
 #                    for; an xterm activated is seen; back, always on top again
@@ -689,7 +690,7 @@ SETTINGS
       start_program "$desktop"
       picture=(0 32 1280 960)
       wait_for_frames || fail "($desktop) no exact frames: $(cat "$work/verdict")"
-      for size in 1280x800 1024x800 1024x1024 1280x1024; do
+      for size in 1280x800 1024x800 1024x1024 1280x1024 1280x400 1280x1024; do
         xrandr --fb "$size" >/dev/null 2>&1 || true
         until_true "$patience" sh -c "xwininfo -root | grep -q 'geometry ${size}+0+0'" ||
           fail "($desktop) the screen did not become $size within $patience s"
@@ -698,6 +699,14 @@ SETTINGS
           1024x800) picture=(192 160 640 480) ;;
           1024x1024) picture=(192 272 640 480) ;;
           1280x1024) picture=(0 32 1280 960) ;;
+          1280x400)
+            # Lower than the page: scaled down, which the X server's scaling cannot do, so
+            # another way is taken; the checker judges whole scales only, so the picture is
+            # held to moving.
+            until_true "$patience" screen_changes ||
+              fail "($desktop) the $size screen shows no moving picture within $patience s"
+            continue
+            ;;
         esac
         wait_for_frames ||
           fail "($desktop) no exact frames over the whole $size screen: $(cat "$work/verdict")"
