@@ -12,7 +12,8 @@ notes=$(configure_preset default) || {
   printf '%s\n' "$notes"
   exit 1
 }
-printf '%s\n' "$notes" | grep -Ev '^-- .*([Tt]ests?|[Bb]enchmarks?|fuzzers) left out: ' || true
+printf '%s\n' "$notes" |
+  grep -Ev '^-- (.*([Tt]ests?|[Bb]enchmarks?|fuzzers) left out: |PCX fuzzers built with )' || true
 # Just the program, which brings its two images along beside it.
 cmake --build --preset default -j "$(nproc)" --target quillmere
 
