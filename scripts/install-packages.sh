@@ -6,6 +6,8 @@ set -euo pipefail
 
 missing=()
 for package in "$@"; do
+  # Each once, though the lists it is given share some.
+  [[ " ${missing[*]} " == *" $package "* ]] && continue
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$package")
   fi

@@ -32,9 +32,8 @@ command -v npm >/dev/null || TEST_PACKAGES+=(npm)
 # To build quillmere.exe for 64-bit Windows: the cross compiler, and the image and icon tools
 # built for this machine (scripts/windows-zip.sh).
 WINDOWS_PACKAGES=(g++ cmake make pkg-config libpng-dev g++-mingw-w64-x86-64-win32)
-# To run it here under Wine (64-bit only, no i386) and read its message boxes back off the
-# screen (tesseract-ocr).
-TEST_PACKAGES+=("${WINDOWS_PACKAGES[@]}" wine wine64 util-linux tesseract-ocr)
+# To run it here under Wine (64-bit only, no i386).
+TEST_PACKAGES+=("${WINDOWS_PACKAGES[@]}" wine wine64 util-linux)
 # The package's tests: it is made, linted, its menu entry and software centre description
 # checked, and installed into a fresh Debian root made with debootstrap.
 TEST_PACKAGES+=("${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream man-db debootstrap)

@@ -468,12 +468,16 @@ TEST_F(CaptureFolder, AFileSizeLimitMidwayIsAWriteErrorAndNoOutputRemains) {
 }
 
 TEST_F(CaptureFolder, ATerminatedCaptureRemovesItsTemporaryFiles) {
-  const std::string command = "cd '" + folder_.string() + "' && ('" + kProgram + "' -C '" +
-                              kImageFolder +
-                              "' -n 100000 -o out.gif --raw out.raw & pid=$!; sleep 0.5; kill "
-                              "-TERM $pid; wait $pid) 2>/dev/null";
+  // Terminated once its temporary files are there (exit code 3 if it ended first, 4 if none
+  // came within a minute), so that their removal is what is checked.
+  const std::string command =
+      "cd '" + folder_.string() + "' && ('" + kProgram + "' -C '" + kImageFolder +
+      "' -n 100000 -o out.gif --raw out.raw & pid=$!; tries=0; until [ -n \"$(ls -A)\" ]; do "
+      "kill -0 $pid || exit 3; tries=$((tries + 1)); [ $tries -lt 6000 ] || exit 4; sleep 0.01; "
+      "done; kill -TERM $pid; wait $pid) 2>/dev/null";
   const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
   EXPECT_TRUE(FileNamesIn(folder_).empty());
 }
 

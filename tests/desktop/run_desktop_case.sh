@@ -32,6 +32,12 @@
 #   screen-resize    the screen made smaller and larger again with `xrandr --fb` while the
 #                    program runs, with no window manager and under openbox: exact frames over
 #                    the whole screen at each size
+#   screen-one-side  the screen's height alone changed, then its width alone, smaller and larger
+#                    again, with no window manager and under openbox: exact frames at each size;
+#                    lower than the page, a moving picture
+#   no-full-screen-state  under a window manager that lists no full-screen state (openbox, the
+#                    state struck from its list): always on top, no full-screen state asked
+#                    for; an xterm activated is seen; back, always on top again
 #   display-gone     weston (kiosk and desktop shells) or the X server killed while the program
 #                    runs: it ends within a second with exit code 1 and one line naming the
 #                    display
@@ -48,6 +54,8 @@
 #                    Wayland display with XDG_RUNTIME_DIR unset: one line naming it before the
 #                    message
 #   late-display     a display that refuses connections for a moment: frames once it answers
+#   step-aside-twm   under twm (no full-screen state of any kind), an xterm behind the picture
+#                    given the keyboard is seen; the program back shows exact frames
 #   window-closed    another client destroying the window: ends as a closed window, no X dump
 #   two-instances    a second start while the program runs ends with 0 and brings the first to
 #                    the front (with no window manager), which animates and takes Esc
@@ -655,6 +663,72 @@ SETTINGS
     pass "exact frames over the whole screen at each size, with no window manager and under openbox"
     ;;
 
+  screen-one-side)
+    # The screen changed in one side only, in turn its height and its width, smaller and then
+    # larger again, with no window manager and under openbox: exact frames over the whole
+    # screen at each size.
+    for desktop in bare openbox; do
+      start_virtual_screen || fail "no virtual screen"
+      [[ $desktop == openbox ]] && start_openbox
+      start_program "$desktop"
+      picture=(0 32 1280 960)
+      wait_for_frames || fail "($desktop) no exact frames: $(cat "$work/verdict")"
+      for size in 1280x800 1024x800 1024x1024 1280x1024 1280x400 1280x1024; do
+        xrandr --fb "$size" >/dev/null 2>&1 || true
+        until_true "$patience" sh -c "xwininfo -root | grep -q 'geometry ${size}+0+0'" ||
+          fail "($desktop) the screen did not become $size within $patience s"
+        case $size in
+          1280x800) picture=(320 160 640 480) ;;
+          1024x800) picture=(192 160 640 480) ;;
+          1024x1024) picture=(192 272 640 480) ;;
+          1280x1024) picture=(0 32 1280 960) ;;
+          1280x400)
+            # Lower than the page: scaled down, which the X server's scaling cannot do, so
+            # another way is taken; the checker judges whole scales only, so the picture is
+            # held to moving.
+            until_true "$patience" screen_changes ||
+              fail "($desktop) the $size screen shows no moving picture within $patience s"
+            continue
+            ;;
+        esac
+        wait_for_frames ||
+          fail "($desktop) no exact frames over the whole $size screen: $(cat "$work/verdict")"
+      done
+      end_with_esc
+      stop_virtual_screen
+    done
+    pass "exact frames over the whole screen after each change of its height alone or width alone"
+    ;;
+
+  no-full-screen-state)
+    # A window manager that offers no full-screen state (openbox, its _NET_SUPPORTED list
+    # rewritten without it): the program covers the screen itself, always on top, asking for no
+    # state the window manager does not list; an xterm activated is seen; the program activated
+    # again is always on top again, so the xterm raised stays behind it.
+    start_virtual_screen || fail "no virtual screen"
+    start_openbox
+    "$(dirname "$checker")/desktop_strike_supported" _NET_WM_STATE_FULLSCREEN ||
+      fail "the full-screen state could not be struck from the list"
+    xprop -root _NET_SUPPORTED | grep -q _NET_WM_STATE_FULLSCREEN &&
+      fail "the full-screen state is still listed"
+    start_program main
+    wait_for_frames || fail "no exact frames over the whole screen: $(cat "$work/verdict")"
+    window=$(program_window)
+    state() { xprop -id "$window" _NET_WM_STATE; }
+    above() { state | grep -q _NET_WM_STATE_ABOVE; }
+    until_true "$patience" above || fail "the window is not always on top: $(state)"
+    state | grep -q _NET_WM_STATE_FULLSCREEN && fail "the full-screen state was asked for: $(state)"
+    xdotool windowactivate "$xterm_window"
+    until_true "$patience" xterm_seen || fail "the xterm activated is not seen within $patience s"
+    xdotool windowactivate "$window"
+    wait_for_frames || fail "no exact frames once activated again: $(cat "$work/verdict")"
+    until_true "$patience" above || fail "once back, the window is not always on top: $(state)"
+    xdotool windowraise "$xterm_window"
+    wait_for_frames || fail "no exact frames with the xterm raised: $(cat "$work/verdict")"
+    end_with_esc
+    pass "always on top, no full-screen state asked for; the xterm activated is seen; back on top"
+    ;;
+
   display-gone)
     for server in weston-kiosk weston-desktop x-server; do
       start_virtual_screen || fail "no virtual screen"
@@ -692,6 +766,39 @@ SETTINGS
       stop_virtual_screen
     done
     pass "each display gone ends the program within a second, exit code 1, one line naming it"
+    ;;
+
+  step-aside-twm)
+    # Under twm, a window manager with no full-screen state of any kind (the program covers the
+    # screen itself), the keyboard given to an xterm behind the picture: the program steps
+    # aside and the xterm is seen; mapped and given the keyboard back, exact frames again.
+    start_virtual_screen || fail "no virtual screen"
+    # Windows placed where they ask, with no title or border; the server's own font, for twm
+    # ends where its default one is missing.
+    printf '%s\n' 'NoTitle' 'BorderWidth 0' 'UsePPosition "on"' 'RandomPlacement' \
+      'TitleFont "fixed"' 'ResizeFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' \
+      'IconManagerFont "fixed"' >"$work/twmrc"
+    twm -f "$work/twmrc" >"$work/twm.log" 2>&1 &
+    extra_pids+=($!)
+    start_xterm
+    framed() { ! xwininfo -children -id "$xterm_window" | grep -q 'Parent window id: .*(the root window)'; }
+    until_true "$patience" framed || fail "twm did not frame the xterm within $patience s"
+    start_program main
+    wait_for_frames || fail "no exact frames under twm: $(cat "$work/verdict")"
+    window=$(program_window)
+    xdotool windowfocus "$window"
+    until_true "$patience" focus_is "$window" || fail "the program never had the keyboard"
+    xdotool windowfocus "$xterm_window"
+    until_true "$patience" xterm_seen ||
+      fail "the xterm given the keyboard is not seen within $patience s"
+    # Back as twm's icon manager brings it: mapped, then given the keyboard once viewable.
+    xdotool windowmap "$window"
+    viewable() { xwininfo -id "$window" | grep -q 'Map State: IsViewable'; }
+    until_true "$patience" viewable || fail "the program's window was not mapped again"
+    xdotool windowfocus "$window"
+    wait_for_frames || fail "no exact frames once back: $(cat "$work/verdict")"
+    end_with_esc
+    pass "the xterm given the keyboard is seen; the program back shows exact frames"
     ;;
 
   window-closed)

@@ -55,8 +55,11 @@ for row in "${cases[@]}"; do
   rm -f "$bin"/*.log
   touch "$bin/sudo.log" "$bin/apt-get.log"
 
-  output=$(PATH="$bin:$PATH" DEBIAN_FRONTEND='' "$script" alpha beta 2>&1) || fail "exit $?: $output"
-  grep -q '^Installing: alpha beta$' <<<"$output" || fail "does not say what it installs"
+  # A package named twice (two lists that share it) is installed, and named, once.
+  output=$(PATH="$bin:$PATH" DEBIAN_FRONTEND='' "$script" alpha beta alpha 2>&1) ||
+    fail "exit $?: $output"
+  grep -q '^Installing: alpha beta$' <<<"$output" ||
+    fail "does not say what it installs, each once: $output"
   grep -q '^Fetching 2 package files, 3.5 MB' <<<"$output" || fail "does not say how much: $output"
 
   calls=$(wc -l <"$bin/apt-get.log")

@@ -72,6 +72,19 @@ TEST_F(InstalledProgramTest, AFolderWithTheUsersOwnPairStillShowsThatPair) {
   ExpectPagesShowFrames({1, 2, 3});
 }
 
+TEST_F(InstalledProgramTest, AFolderNamedAsAnImageIsTheUsersHalfPairAndIsTold) {
+  // A folder where bump.pcx would be is the user's, not a reason to take the installed pair.
+  InstallPair();
+  RemoveUsersPair();
+  fs::create_directory(fs::path(folder_) / kReliefFileName);
+  scripted::SetTimeLimit(scripted::Ms(1000));
+  EXPECT_EQ(RunProgram(), 1);
+  ASSERT_EQ(scripted::MessageBoxes().size(), 1u);
+  EXPECT_EQ(scripted::MessageBoxes()[0].text.rfind("Cannot read bump.pcx", 0), 0u)
+      << scripted::MessageBoxes()[0].text;
+  EXPECT_TRUE(scripted::PresentedPages().empty());
+}
+
 TEST_F(InstalledProgramTest, NeitherFoundTheMessageNamesBothFolders) {
   RemoveUsersPair();
   scripted::SetTimeLimit(scripted::Ms(1000));

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -44,9 +45,16 @@ void ShellTest::SetUp() {
   appActive = 0;
   cursorHandle = nullptr;
 
-  char pattern[] = "/tmp/quillmere-shell-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
+  // In TMPDIR where it is named, else in the build's own folder for them, so that nothing is
+  // left in /tmp.
+  const char* temporary = std::getenv("TMPDIR");
+  const std::filesystem::path base =
+      temporary != nullptr && temporary[0] != '\0' ? temporary : QUILLMERE_TEST_TEMP_DIR;
+  std::filesystem::create_directories(base);
+  std::string pattern = (base / "quillmere-shell-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   folder_ = pattern;
+  madeFolder_ = pattern;
   WritePcx(folder_ + "/" + kReliefFileName, RandomImage(kScreenPixels, 1));
   WritePcx(folder_ + "/" + kSpriteFileName, RandomImage(kSpritePixels, 2));
   previousFolder_ = std::filesystem::current_path().string();
@@ -54,8 +62,13 @@ void ShellTest::SetUp() {
 }
 
 void ShellTest::TearDown() {
-  std::filesystem::current_path(previousFolder_);
-  std::filesystem::remove_all(folder_);
+  if (!previousFolder_.empty()) {
+    std::filesystem::current_path(previousFolder_);
+  }
+  // The folder made, whatever a case pointed folder_ at, and whether or not the case passed.
+  if (!madeFolder_.empty()) {
+    std::filesystem::remove_all(madeFolder_);
+  }
 }
 
 int ShellTest::RunProgram() {

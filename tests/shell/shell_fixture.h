@@ -37,9 +37,11 @@ class ShellTest : public ::testing::Test {
   // The names of the calls from the `from`-th on, leaving out the message loop's own.
   std::vector<std::string> CallNamesFrom(std::size_t from);
 
+  // The folder the program is started in, with the images; a case may point it elsewhere.
   std::string folder_;
 
  private:
+  std::string madeFolder_;
   std::string previousFolder_;
 };
 

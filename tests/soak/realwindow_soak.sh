@@ -34,8 +34,14 @@ alive() { kill -0 "$program_pid" 2>/dev/null; }
 ln -s "$bin/bump.pcx" "$bin/BUMPMAP.PCX" "$work/"
 (cd "$work" && QUILLMERE_STATS=1 exec "$bin/quillmere" 2>"$work/stderr") &
 program_pid=$!
-sleep 3  # start-up: the display, the images, the first frames
-alive || { echo "realwindow_soak: quillmere ended at start-up:" >&2; cat "$work/stderr" >&2; exit 1; }
+# Start-up: the display, the images, the first frame shown (which the program reports).
+for _ in $(seq 600); do
+  alive || { echo "realwindow_soak: quillmere ended at start-up:" >&2; cat "$work/stderr" >&2; exit 1; }
+  grep -q 'first frame shown' "$work/stderr" && break
+  sleep 0.1
+done
+grep -q 'first frame shown' "$work/stderr" ||
+  { echo "realwindow_soak: no frame shown within 60 s" >&2; exit 1; }
 window=$(xdotool search --pid "$program_pid" | head -n1)
 root=$(xdotool search --maxdepth 0 --name "" | head -n1)  # the root window
 start_kb=$(rss_kb "$program_pid")

@@ -4,7 +4,7 @@
 # own; it carries its icon, version information naming Quillmere at the project's version, its
 # makers and its licence, and a manifest with per-monitor DPI awareness, UTF-8 for the ANSI calls
 # and long paths; and the zip holds the exe and its two images. Also builds the tests' Windows
-# helper.
+# helpers.
 #
 # Usage: build_windows_program.sh SOURCE_DIR WERROR(ON|OFF)
 set -euo pipefail
@@ -70,10 +70,12 @@ for part in '>true/pm</dpiAware>' '>PerMonitorV2, PerMonitor</dpiAwareness>' \
 done
 echo "quillmere.exe carries its icon ($images images), version $version and its manifest"
 
-# The tests' own Windows helper, kept out of the folder a user gets.
+# The tests' own Windows helpers, kept out of the folder a user gets.
 mkdir -p build/windows/test-tools
 x86_64-w64-mingw32-g++ -std=c++20 -Wall -Wextra -Werror -O1 -static -mwindows \
   -o build/windows/test-tools/bring_to_front.exe tests/windows/bring_to_front.cpp
+x86_64-w64-mingw32-g++ -std=c++20 -Wall -Wextra -Werror -O1 -static -mwindows -municode \
+  -o build/windows/test-tools/box_twin.exe tests/windows/box_twin.cpp
 
 listing=$(cmake -E tar tf build/windows/quillmere-windows.zip | LC_ALL=C sort | tr "\n" " ")
 [[ "$listing" == "BUMPMAP.PCX bump.pcx quillmere.exe " ]] ||

@@ -29,8 +29,8 @@
 #   two-copies     a second start while the first runs (in the project's prefix, behind another
 #                  program): the second ends with 0, and the first is in front again, its frames
 #                  moving on, and Esc ends it with 0.
-# Each box must be readable on the screen: a screenshot holds the dialog's face colour (the
-# prefix's own) and, read back by OCR, the text Wine's message box trace says it was given.
+# Each box must be readable on the screen: its text, pixel for pixel, as a box of the test's own
+# with the same caption and text shows it beside it.
 #
 # PREFIX_KIND is `project` (the project's own prefix, the default) or `default` (Wine's as it
 # comes); WINDOW_MANAGER is `none` (the default) or `openbox`.
@@ -54,7 +54,9 @@ source "$here/../../scripts/virtual_screen.sh"
 
 # Wine's own processes outlive the program; they go before the screen they were started on.
 openbox_pid=""
+twin_pid=""
 end_wine() {
+  [[ -n "$twin_pid" ]] && kill "$twin_pid" 2>/dev/null || true
   [[ -n "${WINEPREFIX:-}" ]] && wineserver -k 2>/dev/null || true
   [[ -n "$openbox_pid" ]] && kill "$openbox_pid" 2>/dev/null || true
 }
@@ -184,66 +186,80 @@ shows_frames() {
   return 1
 }
 shoot() { xwd -root -silent | convert xwd:- "rgb:$1"; }
-# The dialog's face colour in the prefix's own colour scheme, as "R G B".
-dialog_face_colour() {
-  awk '/^\[/ { colours = index($0, "[Control Panel\\\\Colors] ") == 1 }
-       colours && /^"ButtonFace"=/ { split($0, part, "\""); print part[4]; exit }' \
-    "$WINEPREFIX/user.reg"
-}
-
-# box_readable TEXT: one screenshot shows the box: its face colour over at least 1% of the
-# screen, and TEXT in the words OCR reads there.
-box_readable() {
-  local text=$1 face share
-  face=$(dialog_face_colour)
-  [[ -n "$face" ]] || fail "no dialog face colour in $WINEPREFIX/user.reg"
-  xwd -root -silent | convert xwd:- "$work/box.png" || return 1
-  share=$(convert "$work/box.png" -fill black +opaque "rgb(${face// /,})" -fill white \
-    -opaque "rgb(${face// /,})" -format '%[fx:mean]' info:) || return 1
-  awk -v share="$share" 'BEGIN { exit !(share > 0.01) }' || {
-    echo "the dialog's face colour ($face) covers $share of the screen" >"$work/box-verdict"
-    return 1
-  }
-  # The black around the box cut off, four times as large, pixels kept square, read as a block
-  # of text.
-  convert "$work/box.png" -trim +repage -filter point -resize 400% -colorspace gray \
-    "$work/box-large.png" &&
-    tesseract "$work/box-large.png" "$work/box-read" --psm 6 >/dev/null 2>&1 || return 1
-  words_found "$text" "$(cat "$work/box-read.txt")" || {
-    echo "the screen reads \"$(tr '\n' ' ' <"$work/box-read.txt")\"" >"$work/box-verdict"
-    return 1
-  }
-}
-
-# words_found WANTED SEEN: at least four in five of WANTED's words are among SEEN's. Words are
-# letters only, case aside: OCR of the small dialog font mistakes digits (8 for B, 0 for O) and
-# punctuation, and now and then a letter ("cocle").
-words_found() {
-  local -a wanted
-  read -ra wanted <<<"$(words_of "$1")"
-  local seen=" $(words_of "$2") " found=0 word
-  for word in "${wanted[@]}"; do
-    [[ "$seen" == *" $word "* ]] && found=$((found + 1))
+# box_like_twin CAPTION: the program's box and a twin of it, a box of the test's own with the same
+# caption and text that the same Wine draws with the same fonts, both on the screen at once
+# (box_twin.exe moves its own clear of the program's): one screenshot shows the program's text
+# exactly as the twin's, and not one colour throughout. So a box that is covered, black, blank
+# or drawn with no text fails, whatever fonts the machine has.
+box_like_twin() {
+  local caption=$1
+  rm -f "$work/twin.report"
+  (cd "$work" && exec wine "$exe_dir/../test-tools/box_twin.exe" "$caption|twin.report" \
+    >"$work/twin.stderr" 2>&1) &
+  twin_pid=$!
+  local deadline=$((SECONDS + 20))
+  until [[ -s "$work/twin.report" ]]; do
+    kill -0 "$twin_pid" 2>/dev/null ||
+      fail "the twin box could not be shown ($(wait "$twin_pid"; echo "exit code $?"))"
+    ((SECONDS < deadline)) || fail "the twin box was not shown within 20 s"
+    sleep 0.2
   done
-  ((${#wanted[@]} > 0 && found * 5 >= ${#wanted[@]} * 4))
+  # The twin was given the very text the program's box was.
+  [[ "$(box_text "$work/twin.stderr")" == "$(box_text "$work/stderr")" ]] ||
+    fail "the twin box was given \"$(box_text "$work/twin.stderr")\", not the program's text"
+  local -a program twin
+  read -ra program <<<"$(sed -n 's/^program //p' "$work/twin.report")"
+  read -ra twin <<<"$(sed -n 's/^twin //p' "$work/twin.report")"
+  ((program[2] == twin[2] && program[3] == twin[3] && program[2] > 0 && program[3] > 0)) ||
+    fail "the boxes' texts are laid out ${program[2]}x${program[3]} and ${twin[2]}x${twin[3]}"
+  local crop="${program[2]}x${program[3]}"
+  waits_for 10 texts_alike "$crop+${program[0]}+${program[1]}" "$crop+${twin[0]}+${twin[1]}" ||
+    fail "the program's box does not show its text as the twin's does: $(cat "$work/box-verdict")"
+  rm "$work/twin.report"
+  waits_for 10 twin_ended || fail "the twin box did not close within 10 s"
+  twin_pid=""
 }
-words_of() { tr -c '[:alpha:]' ' ' <<<"$1" | tr '[:upper:]' '[:lower:]' | tr -s ' '; }
+has_focus() { [[ "$(xdotool getwindowfocus)" == "$1" ]]; }
+twin_ended() { ! kill -0 "$twin_pid" 2>/dev/null; }
 
-# box_seen_and_closed TEXT: the box, which was given TEXT, is readable on the screen within 10 s
-# and holds the program until Return closes it; then the program ends within 5 s with exit
-# code 1.
+# texts_alike PROGRAM_AREA TWIN_AREA: one shot of the screen shows the same pixels in both areas
+# (GEOMETRY as ImageMagick takes it), more than one colour among them.
+texts_alike() {
+  xwd -root -silent | convert xwd:- "$work/box.png" || return 1
+  convert "$work/box.png" -crop "$1" +repage "rgb:$work/program-text.rgb" &&
+    convert "$work/box.png" -crop "$2" +repage "rgb:$work/twin-text.rgb" || return 1
+  local colours
+  colours=$(convert "$work/box.png" -crop "$2" +repage -format '%k' info:) || return 1
+  if ((colours < 2)); then
+    echo "the twin's text is one colour throughout" >"$work/box-verdict"
+    return 1
+  fi
+  cmp -s "$work/program-text.rgb" "$work/twin-text.rgb" && return 0
+  echo "$(cmp -l "$work/program-text.rgb" "$work/twin-text.rgb" | wc -l) of" \
+    "$(stat -c %s "$work/twin-text.rgb") bytes differ" >"$work/box-verdict"
+  return 1
+}
+
+# box_seen_and_closed CAPTION: the box is drawn as its twin is within 10 s and holds the program
+# until Return closes it; then the program ends within 5 s with exit code 1.
 box_seen_and_closed() {
-  waits_for 10 box_readable "$1" ||
-    fail "the box is not readable on the screen: $(cat "$work/box-verdict" 2>/dev/null)"
+  box_like_twin "$1"
   kill -0 "$program_pid" 2>/dev/null || fail "quillmere.exe ended with the box still open"
+  local box
+  box=$(xdotool search --onlyvisible --name "^$1\$" | head -n 1)
+  [[ -n "$box" ]] || fail "the program's box is no longer on the screen"
+  # The keyboard given back to it, which the twin's box took (with no window manager, it goes
+  # back to the root as the twin's closes).
+  xdotool windowfocus "$box"
+  waits_for 10 has_focus "$box" || fail "the program's box did not get the keyboard back"
   xdotool key Return
   ends_with 1 5
 }
 
-# The text the box was given, from Wine's trace, with the line breaks the trace writes as \n.
+# box_text [STDERR]: the text a box was given, from Wine's trace in STDERR (the program's
+# unless named).
 box_text() {
-  sed -n 's/.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' "$work/stderr" | head -n 1 |
-    sed 's/\\n/ /g'
+  sed -n 's/.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' "${1:-$work/stderr}" | head -n 1
 }
 
 # The text the box was given, from Wine's trace, which writes a backslash as \\ and each
@@ -292,7 +308,7 @@ case $check in
       fail "no box captioned \"DirectX ERROR\" within 30 s"
     waits_for 5 box_says 'DirectDraw initialization failed with error code [0-9A-F]\{8\}\\n"' ||
       fail "the box does not say \"DirectDraw initialization failed with error code XXXXXXXX\""
-    box_seen_and_closed "$(box_text)"
+    box_seen_and_closed "DirectX ERROR"
     echo "PASS: $(grep -o 'DirectDraw initialization failed[^"]*' "$work/stderr") in a box" \
       "captioned \"DirectX ERROR\", readable on the screen; exit code 1 once it is closed"
     ;;
@@ -347,9 +363,7 @@ case $check in
     ;;
   missing-image | cut-image)
     waits_for 30 box_says 'Cannot read BUMPMAP.PCX' || fail "no box naming BUMPMAP.PCX within 30 s"
-    # The folder it names is a fresh one with a random name, which OCR reads as it can; the
-    # words held to are the message's own.
-    box_seen_and_closed "$(box_text | sed 's/Looked in .*$/Looked in/')"
+    box_seen_and_closed Quillmere
     echo "PASS: $(grep -o 'Cannot read BUMPMAP.PCX[^"]*' "$work/stderr") in a box, readable" \
       "on the screen; exit code 1 once it is closed"
     ;;

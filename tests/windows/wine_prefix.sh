@@ -1,7 +1,7 @@
 # Sourced by the scripts that run quillmere.exe under Wine.
 #
-# use_wine_prefix PREFIX: points Wine at PREFIX (64-bit), keeps its output to the message box
-# trace, and never lets it offer to download Mono or Gecko.
+# use_wine_prefix PREFIX: points Wine at PREFIX (64-bit) and its scratch at PREFIX.tmp, keeps its
+# output to the message box trace, and never lets it offer to download Mono or Gecko.
 #
 # make_wine_prefix PREFIX [KIND]: makes PREFIX once and reuses it after that. KIND `project`
 # (the default) is the project's own, for a machine with no GPU (the gdi renderer, which costs a
@@ -13,6 +13,9 @@
 
 use_wine_prefix() {
   export WINEPREFIX=$1
+  # Wine's scratch (its server's folder) beside the prefix, not in /tmp, where Wine leaves it.
+  mkdir -p "$1.tmp"
+  export TMPDIR=$1.tmp
   export WINEARCH=win64
   export WINEDEBUG=-all,+msgbox
   export WINEDLLOVERRIDES="mscoree,mshtml="
