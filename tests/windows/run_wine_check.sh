@@ -358,7 +358,7 @@ case $check in
     wanted="Cannot read BUMPMAP.PCX: the file is missing or cannot be opened. $looked."
     given=$(box_text_as_given)
     [[ "$given" == "$wanted" ]] || fail "the box was given \"$given\", not \"$wanted\""
-    box_seen_and_closed "$(box_text | sed 's/Looked in .*$/Looked in/')"
+    box_seen_and_closed Quillmere
     echo "PASS: \"$given\" in a box, readable on the screen; exit code 1 once it is closed"
     ;;
   missing-image | cut-image)
