@@ -1,5 +1,7 @@
 // What the program's command line asks before it runs: --help and --version are answered on
-// standard output, and any other argument is refused. With no argument the program runs.
+// standard output; --window, --root and --window-id ID (and a screen saver's window named in
+// XSCREENSAVER_WINDOW) say where the picture is shown (common/screen_request.h); anything else
+// is refused. With no argument and no screen saver's window the program runs full screen.
 #pragma once
 
 namespace entry {
@@ -7,9 +9,10 @@ namespace entry {
 // The value AnswerCommandLine gives when the program is to run.
 constexpr int kRunProgram = -1;
 
-// kRunProgram when argv holds no argument; otherwise the exit code to end with at once: 0 once
-// --help or --version (alone) has been answered, 1 if standard output could not take the answer,
-// 2 for anything else, refused with one line on standard error.
+// kRunProgram when the program is to run, with where it shows the picture requested; otherwise
+// the exit code to end with at once: 0 once --help or --version (alone) has been answered, 1 if
+// standard output could not take the answer, 2 for anything else, refused with one line on
+// standard error.
 int AnswerCommandLine(int argc, char** argv);
 
 }  // namespace entry

@@ -15,11 +15,13 @@
 #include <string>
 
 #include "common/desktop_input.h"
+#include "common/screen_request.h"
 #include "common/shared_layer.h"
 #include "sdl/present/picture_layout.h"
 #include "sdl/present/present_path.h"
 #include "sdl/video_driver.h"
 #include "sdl/wayland/wayland_desktop.h"
+#include "sdl/window_mode.h"
 #include "sdl/x11/x11_desktop.h"
 
 namespace standin::sdl {
@@ -36,6 +38,10 @@ enum class Covering {
   kX11FullScreen,
   // The full-screen state, asked of the Wayland compositor by SDL's full-screen-desktop window.
   kWaylandFullScreen,
+  // No covering: a window of the program's own among the others (sdl/window_mode.h), or one
+  // another program gave it, which stays where that program put it.
+  kOwnWindow,
+  kGivenWindow,
 };
 
 struct Screen {
@@ -100,7 +106,12 @@ void Present() {
 }
 
 void ApplyPointer() {
-  SDL_ShowCursor(screen.pointerShown ? SDL_ENABLE : SDL_DISABLE);
+  // Over a window among others the pointer is the desktop's; a given window's is its owner's.
+  if (screen.covering == Covering::kGivenWindow) {
+    return;
+  }
+  SDL_ShowCursor(screen.pointerShown || screen.covering == Covering::kOwnWindow ? SDL_ENABLE
+                                                                                : SDL_DISABLE);
 }
 
 }  // namespace
@@ -129,33 +140,41 @@ bool OpenScreen(HWND owner) {
   NarrowToOneMonitor(bounds);
   const bool onWayland = VideoOnWayland();
   // The desktop knows the window by the program's own window title (and class: StartVideo).
-  const auto makeWindow = [&](std::uint32_t extraFlags) {
-    screen.window =
-        SDL_CreateWindow(WindowTitle(owner), bounds.x, bounds.y, bounds.w, bounds.h,
-                         SDL_WINDOW_BORDERLESS | extraFlags |
-                             (onWayland ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_HIDDEN));
-  };
-  // Where the compositor will scale the page, the window has no GL, which only SDL's renderer
-  // would draw with; should the compositor's scaling not open after all, the window is made
-  // again as SDL makes it, for the renderer.
-  const std::uint32_t withoutGl = onWayland ? WindowFlagsWithoutGl() : 0;
-  makeWindow(withoutGl);
-  if (withoutGl != 0) {
-    AfterWindowWithoutGl();
-  }
+  const ScreenPlace place = RequestedScreen().place;
   std::string passedOver;
-  if (screen.window != nullptr && withoutGl != 0) {
-    screen.path = OpenCompositorScaledPicture(screen.window, passedOver);
-    if (screen.path != nullptr) {
-      SDL_GetWindowSize(screen.window, &screen.pathWidth, &screen.pathHeight);
-    } else {
-      SDL_DestroyWindow(screen.window);
-      makeWindow(0);
+  if (place != ScreenPlace::kFullScreen) {
+    screen.window = OpenRequestedWindow(WindowTitle(owner), desktop);
+    if (screen.window == nullptr) {
+      return false;
     }
-  }
-  if (screen.window == nullptr) {
-    std::fprintf(stderr, "standin: cannot open the full-screen window: %s\n", SDL_GetError());
-    return false;
+  } else {
+    const auto makeWindow = [&](std::uint32_t extraFlags) {
+      screen.window =
+          SDL_CreateWindow(WindowTitle(owner), bounds.x, bounds.y, bounds.w, bounds.h,
+                           SDL_WINDOW_BORDERLESS | extraFlags |
+                               (onWayland ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_HIDDEN));
+    };
+    // Where the compositor will scale the page, the window has no GL, which only SDL's renderer
+    // would draw with; should the compositor's scaling not open after all, the window is made
+    // again as SDL makes it, for the renderer.
+    const std::uint32_t withoutGl = onWayland ? WindowFlagsWithoutGl() : 0;
+    makeWindow(withoutGl);
+    if (withoutGl != 0) {
+      AfterWindowWithoutGl();
+    }
+    if (screen.window != nullptr && withoutGl != 0) {
+      screen.path = OpenCompositorScaledPicture(screen.window, passedOver);
+      if (screen.path != nullptr) {
+        SDL_GetWindowSize(screen.window, &screen.pathWidth, &screen.pathHeight);
+      } else {
+        SDL_DestroyWindow(screen.window);
+        makeWindow(0);
+      }
+    }
+    if (screen.window == nullptr) {
+      std::fprintf(stderr, "standin: cannot open the full-screen window: %s\n", SDL_GetError());
+      return false;
+    }
   }
   // Chosen before an X window is shown: SDL's renderer may make the window anew, and what the
   // window asks of the window manager as it is mapped is asked of the one that stays.
@@ -168,7 +187,11 @@ bool OpenScreen(HWND owner) {
     return false;
   }
   screen.leftFullScreen = false;
-  if (onWayland) {
+  if (place == ScreenPlace::kWindow) {
+    screen.covering = Covering::kOwnWindow;
+  } else if (place == ScreenPlace::kGivenWindow) {
+    screen.covering = Covering::kGivenWindow;
+  } else if (onWayland) {
     screen.covering = Covering::kWaylandFullScreen;
   } else if (WindowManagerOffersFullScreen(screen.window)) {
     screen.covering = Covering::kX11FullScreen;
@@ -178,8 +201,10 @@ bool OpenScreen(HWND owner) {
     SDL_SetWindowAlwaysOnTop(screen.window, SDL_TRUE);
     AskNoFrame(screen.window);
   }
-  ShowProgramIcon(screen.window);
-  SDL_ShowWindow(screen.window);
+  if (screen.covering != Covering::kGivenWindow) {
+    ShowProgramIcon(screen.window);
+    SDL_ShowWindow(screen.window);
+  }
   WatchScreenWindow(screen.window);
   WatchWaylandConnection(screen.window);
   screen.page = nullptr;
@@ -196,7 +221,9 @@ bool OpenScreen(HWND owner) {
                  passedOver.empty() ? "" : ": ", passedOver.c_str());
   }
   ApplyPointer();
-  SDL_RaiseWindow(screen.window);
+  if (screen.covering != Covering::kGivenWindow) {
+    SDL_RaiseWindow(screen.window);
+  }
   Present();
   // In front of everything, with the focus: the program is the active application, and it says
   // which pointer shows over the screen.
@@ -343,6 +370,10 @@ void StepAside() {
     case Covering::kWaylandFullScreen:
       // The compositor shows the window switched to above it, and a minimised window may never
       // come back there (weston's desktop lists none).
+      break;
+    case Covering::kOwnWindow:
+    case Covering::kGivenWindow:
+      // Neither is in anyone's way (window_mode.cpp).
       break;
   }
 }

@@ -10,6 +10,7 @@
 #include "sdl/screen.h"
 #include "sdl/video_driver.h"
 #include "sdl/wayland/wayland_desktop.h"
+#include "sdl/window_mode.h"
 #include "sdl/x11/x11_desktop.h"
 
 namespace standin::sdl {
@@ -63,6 +64,9 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window) {
 }  // namespace
 
 bool TranslateEvent(const SDL_Event& event) {
+  if (bool posted = false; TranslateWindowedEvent(event, posted)) {
+    return posted;
+  }
   switch (event.type) {
     case SDL_QUIT:
       // SDL asks for a quit when the Wayland connection fails: that is no close by the user.

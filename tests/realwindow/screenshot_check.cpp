@@ -17,6 +17,9 @@
 // Usage: realwindow_screenshot_check --count RRGGBB SHOT
 //   Prints how many pixels show that colour (by each channel's top 8 bits): a window of one
 //   colour seen wherever the desktop put it.
+// Usage: realwindow_screenshot_check --bounds-not RRGGBB SHOT
+//   Prints "X Y WIDTH HEIGHT", the smallest rect holding every pixel not of that colour: a window
+//   found on a background of one colour wherever the desktop put it. Exit code 1 if there is none.
 // Exit code 0 when every check holds; 1 with the first fault of each shot on stderr otherwise;
 // 2 for a usage error or images that cannot be read.
 #include <algorithm>
@@ -221,7 +224,8 @@ int Usage() {
                "       realwindow_screenshot_check --frames [--up-to N] IMAGE_DIR X Y WIDTH HEIGHT "
                "SHOT...\n"
                "       realwindow_screenshot_check --pixel X Y SHOT\n"
-               "       realwindow_screenshot_check --count RRGGBB SHOT\n";
+               "       realwindow_screenshot_check --count RRGGBB SHOT\n"
+               "       realwindow_screenshot_check --bounds-not RRGGBB SHOT\n";
   return 2;
 }
 
@@ -252,6 +256,32 @@ int main(int argc, char** argv) {
       }
     }
     std::printf("%ld\n", count);
+    return 0;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "--bounds-not") == 0) {
+    Shot shot;
+    if (!ReadShot(argv[3], shot)) {
+      return 1;
+    }
+    const auto colour = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 16));
+    int left = shot.width;
+    int top = shot.height;
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        if (shot.Rgb(x, y) != colour) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    }
+    if (right < 0) {
+      return 1;
+    }
+    std::printf("%d %d %d %d\n", left, top, right - left + 1, bottom - top + 1);
     return 0;
   }
   if (argc >= 2 && std::strcmp(argv[1], "--frames") == 0) {

@@ -1,5 +1,7 @@
 // The X11 extras where the build found no X11: every answer is that of a desktop that is not
 // X11's, so SDL's own ways serve whatever display it opens.
+#include <cstdio>
+
 #include "sdl/present/present_path.h"
 #include "sdl/x11/x11_desktop.h"
 
@@ -89,6 +91,11 @@ std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window*) {
 
 std::string WhyXServerCannotScale(SDL_Window*) {
   return "";
+}
+
+SDL_Window* OpenGivenXWindow(unsigned long) {
+  std::fprintf(stderr, "standin: built without Xlib, it cannot draw into another's X window\n");
+  return nullptr;
 }
 
 }  // namespace standin::sdl

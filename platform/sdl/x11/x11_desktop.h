@@ -177,3 +177,13 @@ std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window* window);
 std::string WhyXServerCannotScale(SDL_Window* window);
 
 }  // namespace standin::sdl
+
+namespace standin::sdl {
+
+// --- A window another client made (foreign_window.cpp), drawn into as a screen saver's hacks
+// draw: the X window `id`, or the root window of the display's screen for 0. Null, why on
+// stderr, where there is no such window or it cannot be drawn into. The program selects only
+// its size and its uncovering there, never its keys or buttons, and leaves it to its owner.
+SDL_Window* OpenGivenXWindow(unsigned long id);
+
+}  // namespace standin::sdl
