@@ -106,12 +106,14 @@ void Present() {
 }
 
 void ApplyPointer() {
-  // Over a window among others the pointer is the desktop's; a given window's is its owner's.
+  // Over a window among others the pointer shows, as over the desktop's other windows, until
+  // the window is put over the whole screen; a given window's pointer is its owner's.
   if (screen.covering == Covering::kGivenWindow) {
     return;
   }
-  SDL_ShowCursor(screen.pointerShown || screen.covering == Covering::kOwnWindow ? SDL_ENABLE
-                                                                                : SDL_DISABLE);
+  const bool amongOthers = screen.covering == Covering::kOwnWindow &&
+                           (SDL_GetWindowFlags(screen.window) & SDL_WINDOW_FULLSCREEN) == 0;
+  SDL_ShowCursor(screen.pointerShown || amongOthers ? SDL_ENABLE : SDL_DISABLE);
 }
 
 }  // namespace
@@ -323,8 +325,19 @@ void FollowSize() {
   // The cheapest way that shows the page exactly at the new size, which may be one an earlier
   // size had to give up.
   if (width != screen.pathWidth || height != screen.pathHeight) {
-    ChoosePath();
+    // Except that a Wayland window of the program's own keeps a way that still shows it: the
+    // compositor's scaling follows the size itself, and giving it up leaves the surface
+    // without a buffer, which unmaps the window.
+    if (screen.covering == Covering::kOwnWindow && VideoOnWayland() && screen.path != nullptr &&
+        screen.path->Show(screen.page, screen.colours, true)) {
+      screen.pathWidth = width;
+      screen.pathHeight = height;
+    } else {
+      ChoosePath();
+    }
   }
+  // A window of the program's own changes size as it goes in or out of the full-screen state.
+  ApplyPointer();
   RepaintScreen();
 }
 

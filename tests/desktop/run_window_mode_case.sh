@@ -201,6 +201,9 @@ case "$case_name" in
       [[ "$("$checker" --bounds-not 00FF00 "$work/output.xwd" | cut -d' ' -f3-)" == "$1" ]]
     }
     shows_window() { xwd -root -silent >"$work/output.xwd" && window_seen_at "$1"; }
+    # Weston draws its pointer on the output: kept in a corner, out of the way of the window
+    # (weston puts it at random, seldom reaching that far) and of the picture.
+    xdotool mousemove 1279 1023
     DISPLAY="" WAYLAND_DISPLAY=wayland-quillmere start_program main --window
     until_true "$patience" shows_window "640 480" ||
       fail "no 640x480 window on weston's output within $patience s"

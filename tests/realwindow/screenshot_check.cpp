@@ -18,8 +18,9 @@
 //   Prints how many pixels show that colour (by each channel's top 8 bits): a window of one
 //   colour seen wherever the desktop put it.
 // Usage: realwindow_screenshot_check --bounds-not RRGGBB SHOT
-//   Prints "X Y WIDTH HEIGHT", the smallest rect holding every pixel not of that colour: a window
-//   found on a background of one colour wherever the desktop put it. Exit code 1 if there is none.
+//   Prints "X Y WIDTH HEIGHT", the smallest rect holding the rows and the columns that each have
+//   at least 64 pixels not of that colour: a window found on a background of one colour wherever
+//   the desktop put it, a pointer drawn beside it left out. Exit code 1 if there is none.
 // Exit code 0 when every check holds; 1 with the first fault of each shot on stderr otherwise;
 // 2 for a usage error or images that cannot be read.
 #include <algorithm>
@@ -264,18 +265,31 @@ int main(int argc, char** argv) {
       return 1;
     }
     const auto colour = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 16));
+    constexpr int kLeastRun = 64;
+    std::vector<int> inColumn(static_cast<std::size_t>(shot.width), 0);
+    std::vector<int> inRow(static_cast<std::size_t>(shot.height), 0);
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        if (shot.Rgb(x, y) != colour) {
+          ++inColumn[static_cast<std::size_t>(x)];
+          ++inRow[static_cast<std::size_t>(y)];
+        }
+      }
+    }
     int left = shot.width;
     int top = shot.height;
     int right = -1;
     int bottom = -1;
+    for (int x = 0; x < shot.width; ++x) {
+      if (inColumn[static_cast<std::size_t>(x)] >= kLeastRun) {
+        left = std::min(left, x);
+        right = x;
+      }
+    }
     for (int y = 0; y < shot.height; ++y) {
-      for (int x = 0; x < shot.width; ++x) {
-        if (shot.Rgb(x, y) != colour) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
-        }
+      if (inRow[static_cast<std::size_t>(y)] >= kLeastRun) {
+        top = std::min(top, y);
+        bottom = y;
       }
     }
     if (right < 0) {
