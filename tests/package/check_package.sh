@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the package holds and says of itself: exactly the three programs, the two images, the
 # menu entry and the software centres' description of it (both named for the program's id),
-# the icon in each theme size, the three manual pages and the package's own papers, with the
+# the icon in each theme size, the three manual pages, the screen saver's hack (a link to the
+# program) and its page of settings, and the package's own papers, with the
 # copyright in Debian's machine-readable form; its dependencies are the run-time libraries the
 # programs link, no build package among them; the debug symbols package beside it holds the
 # three programs' debug information; the menu entry passes desktop-file-validate, the
@@ -33,6 +34,9 @@ awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $1, $6 }' "$work/listing" | LC_ALL
   done
   echo "-rw-r--r-- usr/share/quillmere/BUMPMAP.PCX"
   echo "-rw-r--r-- usr/share/quillmere/bump.pcx"
+  # The screen saver's hack, and its page in xscreensaver's settings.
+  echo "lrwxrwxrwx usr/libexec/xscreensaver/quillmere"
+  echo "-rw-r--r-- usr/share/xscreensaver/config/quillmere.xml"
 } | LC_ALL=C sort >"$work/expected"
 diff "$work/expected" "$work/files" >"$work/difference" || {
   cat "$work/difference" >&2
@@ -46,6 +50,11 @@ for size in 16 22 24 32 48 64 128 256; do
   file -b "$work/tree/usr/share/icons/hicolor/${size}x${size}/apps/quillmere.png" |
     grep -q "PNG image data, $size x $size," || fail "the ${size}x${size} icon is not a $size x $size PNG"
 done
+
+[[ $(readlink "$work/tree/usr/libexec/xscreensaver/quillmere") == ../../bin/quillmere ]] ||
+  fail "the screen saver's hack is not a link to /usr/bin/quillmere"
+grep -q '<screensaver name="quillmere"' "$work/tree/usr/share/xscreensaver/config/quillmere.xml" ||
+  fail "the screen saver's page does not name the hack"
 
 [[ $(dpkg-deb -f "$deb" Package) == quillmere ]] || fail "the package is not named quillmere"
 depends=$(dpkg-deb -f "$deb" Depends)

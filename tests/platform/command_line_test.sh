@@ -24,9 +24,10 @@ answer() {
 answer --help
 ((code == 0)) || fail "--help: exit code $code, not 0 ($err)"
 [[ -z "$err" ]] || fail "--help wrote to standard error: $err"
-[[ "$out" == "Usage: quillmere [--help | --version]"* ]] || fail "--help does not start with the usage line"
+[[ "$out" == "Usage: quillmere [--window | --root | --window-id ID | --help | --version]"* ]] ||
+  fail "--help does not start with the usage line"
 for word in Esc bump.pcx BUMPMAP.PCX ../share/quillmere DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER \
-  QUILLMERE_STATS; do
+  QUILLMERE_STATS XSCREENSAVER_WINDOW --window --root --window-id F11; do
   grep -qF -- "$word" <<<"$out" || fail "--help does not mention $word"
 done
 echo "--help: $(wc -l <<<"$out") lines of usage"
@@ -52,9 +53,30 @@ help
 --help	--version
 --version	extra
 -
+--window	--root
+--window-id
+--window-id	0
+--window-id	0x
+--window-id	12abc
+--window-id	-5
+--window-id	99999999999999999999
+--window-id	0x20000000
+--root	extra
 CASES
 answer ''
 ((code == 2)) || fail "an empty argument: exit code $code, not 2"
+
+# A screen saver's window that is no window id is refused the same way, before any display is
+# opened; one that is, with no display, gets as far as the display.
+for named in garbage 0 ''; do
+  XSCREENSAVER_WINDOW=$named answer --root
+  if [[ -z "$named" ]]; then
+    ((code == 1)) || fail "XSCREENSAVER_WINDOW empty with --root: exit code $code, not 1 (no display)"
+    continue
+  fi
+  ((code == 2)) || fail "XSCREENSAVER_WINDOW='$named': exit code $code, not 2"
+  grep -qF "XSCREENSAVER_WINDOW '$named'" <<<"$err" || fail "XSCREENSAVER_WINDOW='$named' not named: $err"
+done
 
 if [[ -w /dev/full ]]; then
   env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help >/dev/full 2>/dev/null
