@@ -12,6 +12,7 @@
 
 #include "common/backend.h"
 #include "common/desktop_input.h"
+#include "common/screen_request.h"
 #include "sdl/ending_signals.h"
 #include "sdl/message_box.h"
 #include "sdl/screen.h"
@@ -177,7 +178,9 @@ void ShowMessageBox(HWND, const char* text, const char* caption) {
   std::fprintf(stderr, "%s: %s%s", safeCaption, safeText,
                length > 0 && safeText[length - 1] == '\n' ? "" : "\n");
   std::fflush(stderr);
-  if (sdl::StartVideo()) {
+  // Drawing into another's window (a screen saver's), nobody is there to answer a box, and the
+  // saver's window would cover it: standard error alone.
+  if (RequestedScreen().place != ScreenPlace::kGivenWindow && sdl::StartVideo()) {
     sdl::ShowDesktopMessageBox(safeCaption, safeText);
   }
 }

@@ -246,7 +246,15 @@ case "$case_name" in
       signal_ends_with_0 TERM
       xwininfo -id "$given" | grep -q IsViewable || fail "($way) the given window did not stay"
     done
-    pass "exact frames in the given window; the keys stay the other client's; SIGTERM gives 0"
+    # A window that is not there: told in one line before the message, exit code 1, and no box
+    # for nobody to answer.
+    status=0
+    timeout -k 5 "$patience" "$program" --window-id 0x1fffffff 2>"$work/missing.stderr" </dev/null ||
+      status=$?
+    ((status == 1)) || fail "a missing window: exit code $status, not 1"
+    grep -qF "there is no X window 0x1fffffff to draw into" "$work/missing.stderr" ||
+      fail "the missing window is not named"
+    pass "exact frames in the given window; the keys stay the other client's; SIGTERM gives 0; a missing window is told"
     ;;
 
   hack-root)
