@@ -5,6 +5,7 @@
 #include "effect/effect_state.h"
 #include "shell/display.h"
 #include "shell/resource_ids.h"
+#include "shell/screen_saver.h"
 
 BOOL appActive = 0;
 HCURSOR cursorHandle = nullptr;
@@ -145,6 +146,9 @@ HWND CreateAppWindow(HINSTANCE instance, int showState) {
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (EndsScreenSaver(message, lParam)) {
+    PostMessageA(window, WM_CLOSE, 0, 0);
+  }
   switch (message) {
     case WM_DESTROY:
       ReleaseDisplay();
@@ -172,7 +176,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showState) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showState) {
+  if (const int code = AnswerScreenSaverCall(commandLine); code != kRunScreenSaver) {
+    return code;
+  }
   if (BroughtRunningCopyToFront()) {
     return 0;
   }

@@ -14,14 +14,14 @@ werror=$2
 cd "$source_dir"
 
 cmake --preset windows -DQUILLMERE_WERROR="$werror" >/dev/null
-cmake --build --preset windows -j "$(nproc)" --target quillmere windows-zip
+cmake --build --preset windows -j "$(nproc)" --target quillmere quillmere-scr windows-zip
 
 bin=build/windows/bin
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-for file in quillmere.exe bump.pcx BUMPMAP.PCX; do
+for file in quillmere.exe quillmere.scr bump.pcx BUMPMAP.PCX; do
   [[ -s "$bin/$file" ]] || fail "$bin/$file is missing"
 done
 
@@ -78,6 +78,6 @@ x86_64-w64-mingw32-g++ -std=c++20 -Wall -Wextra -Werror -O1 -static -mwindows -m
   -o build/windows/test-tools/box_twin.exe tests/windows/box_twin.cpp
 
 listing=$(cmake -E tar tf build/windows/quillmere-windows.zip | LC_ALL=C sort | tr "\n" " ")
-[[ "$listing" == "BUMPMAP.PCX bump.pcx quillmere.exe " ]] ||
-  fail "quillmere-windows.zip holds '$listing', not the exe and its two images"
+[[ "$listing" == "BUMPMAP.PCX bump.pcx quillmere.exe quillmere.scr " ]] ||
+  fail "quillmere-windows.zip holds '$listing', not the exe, the screen saver and the two images"
 echo "PASS: quillmere.exe and quillmere-windows.zip"

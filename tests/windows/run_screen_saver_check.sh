@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# quillmere.scr, the screen saver, under Wine on a 640 x 480 virtual screen of its own, called
+# as Windows calls a screen saver:
+#
+#   run       "/s": the screen shows exactly the frames quillmere-capture computes; a key (not
+#             Esc) ends it with exit code 0; run again, a move of the pointer by 40 pixels ends
+#             it with 0, and a move of 2 pixels before it does not.
+#   settings  "/c", and no argument at all: a box says it has no settings; Return closes it and
+#             the exit code is 0.
+#   preview   "/p HWND": it ends at once with exit code 0, showing nothing.
+#
+# Usage: run_screen_saver_check.sh CHECK EXE_DIR WINE_PREFIX CAPTURE FRAME_MATCH
+set -euo pipefail
+
+check=$1
+exe_dir=$2
+prefix=$3
+capture=$4
+frame_match=$5
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/wine_prefix.sh"
+source "$here/../../scripts/virtual_screen.sh"
+
+end_wine() { [[ -n "${WINEPREFIX:-}" ]] && wineserver -k 2>/dev/null || true; }
+trap 'end_wine; end_virtual_screen' EXIT
+
+fail() {
+  echo "FAIL ($check): $*" >&2
+  if [[ -s "$work/stderr" ]]; then
+    echo "--- Wine's standard error:" >&2
+    grep -v ':fixme:' "$work/stderr" | tail -n 20 >&2
+  fi
+  exit 1
+}
+
+make_wine_prefix "$prefix" project || fail "no Wine prefix"
+use_wine_prefix "$prefix"
+end_wine
+start_virtual_screen 640x480x24 || fail "no virtual screen"
+
+mkdir "$work/run"
+cp "$exe_dir/quillmere.scr" "$exe_dir/bump.pcx" "$exe_dir/BUMPMAP.PCX" "$work/run/"
+
+# start_saver ARG...: quillmere.scr on those arguments; sets program_pid.
+start_saver() {
+  (cd "$work/run" && exec wine quillmere.scr "$@" >"$work/stderr" 2>&1) &
+  program_pid=$!
+}
+
+# waits_for SECONDS COMMAND...: true once the command succeeds, false if it never does in time
+# or the program has ended.
+waits_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    kill -0 "$program_pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+}
+
+# ends_with STATUS SECONDS: the program ends within SECONDS with exit code STATUS.
+ends_with() {
+  local expected=$1 seconds=$2
+  for _ in $(seq $((seconds * 10))); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$program_pid" 2>/dev/null && fail "quillmere.scr still runs $seconds s later"
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=""
+  ((status == expected)) || fail "exit code $status, not $expected"
+}
+
+shoot() { xwd -root -silent | convert xwd:- "rgb:$1"; }
+
+# shows_frames: two shots a little apart are both frames of the effect, within 30 s.
+shows_frames() {
+  local deadline=$((SECONDS + 30))
+  while ((SECONDS < deadline)); do
+    kill -0 "$program_pid" 2>/dev/null || fail "quillmere.scr ended before it animated"
+    if shoot "$work/first.rgb" && sleep 0.3 && shoot "$work/second.rgb"; then
+      set +o pipefail
+      "$capture" -n 3000 -C "$work/run" --raw - 2>/dev/null |
+        "$frame_match" "$work/first.rgb" "$work/second.rgb" >"$work/verdict" 2>&1
+      local status=${PIPESTATUS[1]}
+      set -o pipefail
+      ((status == 0)) && return 0
+    fi
+    sleep 0.5
+  done
+  cat "$work/verdict" >&2
+  return 1
+}
+
+window_titled() { xwininfo -root -tree 2>/dev/null | grep -F "\"$1\": (" >/dev/null; }
+box_says() { grep -q "trace:msgbox:MSGBOX_OnInit L\"$1" "$work/stderr"; }
+
+case $check in
+  run)
+    for way in key pointer; do
+      start_saver /s
+      waits_for 30 window_titled Quillmere || fail "($way) no window titled \"Quillmere\" within 30 s"
+      shows_frames || fail "($way) the screen never showed two different frames of the effect"
+      if [[ $way == key ]]; then
+        xdotool key space
+      else
+        # A move of a few pixels from where it was is the desk's, not the user's.
+        xdotool mousemove_relative 2 1
+        shows_frames || fail "a move of 2 pixels ended it"
+        xdotool mousemove_relative 40 40
+      fi
+      ends_with 0 5
+    done
+    echo "PASS: /s shows the effect's own frames; a key, and a move of the pointer, end it with 0"
+    ;;
+  settings)
+    for arguments in /c none; do
+      if [[ $arguments == none ]]; then start_saver; else start_saver "$arguments"; fi
+      waits_for 30 box_says 'Quillmere has no settings' ||
+        fail "($arguments) no box saying it has no settings within 30 s"
+      waits_for 30 window_titled Quillmere || fail "($arguments) the box is not on the screen"
+      xdotool key Return
+      ends_with 0 10
+    done
+    echo "PASS: /c and no argument show the box saying it has no settings; closed, exit code 0"
+    ;;
+  preview)
+    start_saver /p 12345
+    ends_with 0 30
+    box_says '' && fail "/p showed a box"
+    echo "PASS: /p ends at once with exit code 0"
+    ;;
+  *)
+    echo "unknown check $check" >&2
+    exit 2
+    ;;
+esac
