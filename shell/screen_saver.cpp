@@ -84,8 +84,7 @@ bool EndsScreenSaver(UINT message, LPARAM lParam) {
       }
       const int dx = x - pointerX;
       const int dy = y - pointerY;
-      return dx > kPointerSlack || dx < -kPointerSlack || dy > kPointerSlack ||
-             dy < -kPointerSlack;
+      return dx > kPointerSlack || dx < -kPointerSlack || dy > kPointerSlack || dy < -kPointerSlack;
     }
     default:
       return false;
