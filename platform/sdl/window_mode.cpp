@@ -36,7 +36,9 @@ bool TranslateOwnWindowEvent(const SDL_Event& event, bool& posted) {
       }
       return true;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) {
+      // Each second click of a run: two double-clicks in quick succession go and come back.
+      if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks >= 2 &&
+          event.button.clicks % 2 == 0) {
         ToggleFullScreen(ScreenWindow());
       }
       return true;

@@ -11,7 +11,7 @@
 #                   not covering the screen, shows exact frames at twice the page's size; made
 #                   700 x 500 through the window manager, exact frames at the page's size
 #                   between black bars; F11 puts it over the whole screen (exact frames there)
-#                   and back; minimised it pauses (the time is not counted as animated) and
+#                   and back, and so does a double-click; minimised it pauses (the time is not counted as animated) and
 #                   restored it animates; Esc ends it with 0, and so does closing the window
 #                   (Alt+F4, openbox's own)
 #   window-weston   on weston's desktop shell (no panel, a green background): a 640 x 480 window
@@ -20,8 +20,9 @@
 #   hack-window     drawing into a window another client made and gave it (XSCREENSAVER_WINDOW
 #                   with --root, as a screen saver runs it, and --window-id): exact frames in it,
 #                   no window of its own; that client keeps the keyboard (its keys, Esc too,
-#                   reach it, and the program goes on); SIGTERM ends it with 0 and the window is
-#                   left as it was
+#                   reach it, and the program goes on); made larger and smaller by its owner,
+#                   exact frames at each size; SIGTERM ends it with 0 and the window is left as
+#                   it was; a window id that is no window's is told in one line, exit code 1
 #   hack-root       --root with no screen saver: exact frames over the root window; SIGTERM
 #                   ends it with 0
 set -euo pipefail
@@ -151,6 +152,17 @@ case "$case_name" in
     until_true "$patience" size_is "$window" 700x500 || fail "F11 again did not give the window back"
     picture=(30 10 640 480)
     wait_for_frames || fail "no exact frames back in the window: $(cat "$work/verdict")"
+    # A double-click does the same.
+    read -r -a centre <<<"$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $NF}
+      /Absolute upper-left Y/ {y = $NF} END {print x + 350, y + 250}')"
+    xdotool mousemove "${centre[0]}" "${centre[1]}" click --repeat 2 --delay 80 1
+    until_true "$patience" size_is "$window" 1600x1200 || fail "a double-click did not make it full screen"
+    picture=(160 120 1280 960)
+    wait_for_frames || fail "no exact frames full screen after a double-click: $(cat "$work/verdict")"
+    xdotool click --repeat 2 --delay 80 1
+    until_true "$patience" size_is "$window" 700x500 || fail "a double-click again did not give the window back"
+    picture=(30 10 640 480)
+    wait_for_frames || fail "no exact frames back after a double-click: $(cat "$work/verdict")"
     # Another window with the focus leaves it animating (the frames above are seen only if it
     # animates); minimised it pauses.
     xdotool windowminimize "$window"
@@ -243,6 +255,13 @@ case "$case_name" in
       until_true "$patience" grep -q 'key Escape' "$work/given.out" ||
         fail "($way) the other client's keys did not reach it: keyboard grabbed?"
       wait_for_frames || fail "($way) no exact frames after the keys: $(cat "$work/verdict")"
+      # Its owner makes it larger: the picture follows, at twice the page.
+      xdotool windowsize "$given" 1280 960
+      picture=(0 0 1280 960)
+      wait_for_frames || fail "($way) no exact frames at 1280x960: $(cat "$work/verdict")"
+      xdotool windowsize "$given" 800 600
+      picture=(80 60 640 480)
+      wait_for_frames || fail "($way) no exact frames back at 800x600: $(cat "$work/verdict")"
       signal_ends_with_0 TERM
       xwininfo -id "$given" | grep -q IsViewable || fail "($way) the given window did not stay"
     done
