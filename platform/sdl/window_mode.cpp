@@ -63,6 +63,13 @@ bool TranslateOwnWindowEvent(const SDL_Event& event, bool& posted) {
         case SDL_WINDOWEVENT_EXPOSED:
           RepaintScreen();
           return true;
+        // Its size and place are the user's: the picture follows the size, and nothing asks
+        // for the screen's place back.
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          FollowSize();
+          return true;
+        case SDL_WINDOWEVENT_MOVED:
+          return true;
         default:
           return false;
       }
@@ -87,7 +94,10 @@ bool TranslateGivenWindowEvent(const SDL_Event& event, bool& posted) {
         case SDL_WINDOWEVENT_EXPOSED:
           RepaintScreen();
           return true;
+        // Its owner's size, which the picture follows; its place is its owner's too.
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          FollowSize();
+          return true;
         case SDL_WINDOWEVENT_CLOSE:
           return false;
         default:

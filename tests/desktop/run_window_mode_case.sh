@@ -18,8 +18,8 @@
 #                   not covering the output shows exact frames; F11 has weston make it as large
 #                   as the output (exact frames over it) and back; Esc ends it with 0
 #   hack-window     drawing into a window another client made and gave it (XSCREENSAVER_WINDOW
-#                   with --root, as a screen saver runs it, and --window-id): exact frames in it,
-#                   no window of its own; that client keeps the keyboard (its keys, Esc too,
+#                   with --root, as a screen saver runs it, and --window-id), while a copy in a
+#                   window of its own runs beside it: exact frames in it, no window of its own; that client keeps the keyboard (its keys, Esc too,
 #                   reach it, and the program goes on); made larger and smaller by its owner,
 #                   exact frames at each size; SIGTERM ends it with 0 and the window is left as
 #                   it was; a window id that is no window's is told in one line, exit code 1
@@ -101,8 +101,9 @@ wait_for_frames() {
   return 1
 }
 
-# The program's window, known by its window class.
+# The program's window, known by its window class, and how many there are.
 program_window() { xdotool search --classname '^Quillmere$' 2>/dev/null | head -n1; }
+program_window_count() { xdotool search --classname '^Quillmere$' 2>/dev/null | wc -l; }
 
 # size_is ID WIDTHxHEIGHT: window ID is that size.
 size_is() {
@@ -239,6 +240,16 @@ case "$case_name" in
     extra_pids+=($!)
     until_true "$patience" grep -q '^0x' "$work/given.out" || fail "the window to draw into did not map"
     given=$(head -n1 "$work/given.out")
+    # A copy in a window of its own runs already, beside the given window: a hack draws all the
+    # same, rather than bringing that copy to the front.
+    start_program own --window
+    extra_pids+=("$program_pid")
+    until_true "$patience" program_window || fail "the copy in a window of its own did not map"
+    xdotool windowmove "$(program_window)" 1000 980
+    # The keyboard back with the client that made the given window, as a screen saver holds it.
+    xdotool windowfocus "$given"
+    until_true "$patience" sh -c "[ \"\$(xdotool getwindowfocus)\" = $((given)) ]" ||
+      fail "the given window did not get the focus back"
     shoot() { xwd -id "$given" -silent >"$1"; }
     picture=(80 60 640 480)
     for way in screen-saver window-id; do
@@ -248,7 +259,7 @@ case "$case_name" in
         start_program "$way" --window-id "$given"
       fi
       wait_for_frames || fail "($way) no exact frames in the given window: $(cat "$work/verdict")"
-      [[ -z "$(program_window)" ]] || fail "($way) a window of its own"
+      (($(program_window_count) == 1)) || fail "($way) a window of its own"
       # Its keys reach the client that has the keyboard; the program takes none of them.
       : >"$work/given.out"
       xdotool key x Escape
