@@ -30,6 +30,8 @@ HWND OwnWindowOfClass(const char* className, const char* title);
 void KillTimersOf(HWND window);
 // Drops the messages queued for `window`; called when it is destroyed.
 void DropMessagesFor(HWND window);
+// Drops the messages `message` still waiting for `window`, keeping the order of the rest.
+void DropWaiting(HWND window, UINT message);
 // `window` is going: a display it holds in exclusive mode gives the screen back, and its
 // surfaces stay lost.
 void DisplayWindowGone(HWND window);
