@@ -1,4 +1,5 @@
-// Shared between the files of the shared layer; not for the shell or the backends.
+// Between the files of the shared layer only; not for the shell, the backends or the tests,
+// which have common/layer_for_backends.h.
 #pragma once
 
 #include <windows.h>
@@ -52,7 +53,7 @@ void ResetWindows();
 void ResetWindowLookup();
 void ResetMessageQueue();
 void ResetResources();
-void ResetKernel();
+void ResetProcessInfo();
 void ResetDirectDraw();
 
 }  // namespace standin

@@ -16,7 +16,7 @@
 
 #include <ddraw.h>
 
-#include "common/shared_layer.h"
+#include "common/layer_for_backends.h"
 
 namespace scripted {
 

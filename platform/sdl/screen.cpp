@@ -15,7 +15,7 @@
 #include <string>
 
 #include "common/desktop_input.h"
-#include "common/shared_layer.h"
+#include "common/layer_for_backends.h"
 #include "sdl/present/present_path.h"
 #include "sdl/video_driver.h"
 #include "sdl/wayland/wayland_desktop.h"
