@@ -4,7 +4,7 @@
 // a screen for the display mode with its colours and pages, the clock and the wait, the pointer
 // and message boxes. The upward half, which the shared layer defines, is common/desktop_input.h:
 // the backend tells it of keys, activation, the window closed and the pointer, and the shared
-// layer alone makes messages and lost pages of them; common/shared_layer.h answers the little
+// layer alone makes messages and lost pages of them; common/layer_for_backends.h answers the little
 // else a backend asks (WindowTitle, NewestClassName). A backend speaks neither Windows' rules nor
 // DirectDraw's. Single-threaded: everything is called on the program's one thread.
 #pragma once

@@ -1,11 +1,12 @@
 // The desktop's input, turned into the program's messages: the key messages' bits, one
-// WM_ACTIVATEAPP for each change of activation, and the pages lost with the focus.
+// WM_ACTIVATEAPP for each change of activation (the newest waiting in place of any older one),
+// and the pages lost with the focus.
 #include "common/desktop_input.h"
 
 #include <cstdint>
 
+#include "common/layer_for_backends.h"
 #include "common/layer_internal.h"
-#include "common/shared_layer.h"
 
 namespace standin {
 
@@ -21,7 +22,7 @@ struct InputState {
 InputState input;
 
 bool Post(UINT message, WPARAM wParam, LPARAM lParam) {
-  return input.owner != nullptr && PostMessageA(input.owner, message, wParam, lParam) != FALSE;
+  return input.owner != nullptr && PostFromDesktop(input.owner, message, wParam, lParam);
 }
 
 // A key message's lParam: repeat count 1, the scan code in bits 16 to 23, bit 30 for a key that
@@ -96,6 +97,14 @@ void PointerOverScreen() {
     SendToWindow(input.owner, WM_SETCURSOR, reinterpret_cast<WPARAM>(input.owner),
                  kHitClient | (kMouseMove << 16));
   }
+}
+
+bool PostFromDesktop(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ACTIVATEAPP) {
+    // Only the desktop's latest activation counts: one still waiting gives way to this one.
+    DropWaiting(window, WM_ACTIVATEAPP);
+  }
+  return PostMessageA(window, message, wParam, lParam) != FALSE;
 }
 
 bool ProgramActive() {

@@ -1,9 +1,10 @@
 // The seam's upward half: what a backend tells the shared layer of its desktop, in the
 // desktop's own terms. The shared layer alone turns it into the program's messages: it builds
 // them, tells the program of a change of activation once (and one still waiting in the queue
-// gives way to a newer one), counts the pages lost and answers whether lost pages can be had
-// back. Each call reaches the window the screen was opened for and does nothing while no screen
-// is open. Single-threaded: called on the program's one thread.
+// gives way to a newer one from the desktop; the program's own posts are queued as given),
+// counts the pages lost and answers whether lost pages can be had back. Each call reaches the
+// window the screen was opened for and does nothing while no screen is open. Single-threaded:
+// called on the program's one thread.
 #pragma once
 
 #include <windows.h>
@@ -37,6 +38,11 @@ bool ScreenClosed();
 // The pointer is over the screen (it moved, or the screen opened under it): the program is
 // asked which pointer shows (WM_SETCURSOR, sent at once).
 void PointerOverScreen();
+
+// A message the desktop posts to `window` as it stands (the scripted double's scheduled
+// messages): queued as the desktop's, so a WM_ACTIVATEAPP still waiting for `window` gives way
+// to a newer one, which goes after the input that came before it. True if posted.
+bool PostFromDesktop(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Whether the program was last told it is the active application.
 bool ProgramActive();

@@ -7,8 +7,8 @@
 #include "common/backend.h"
 #include "common/call_hook.h"
 #include "common/directdraw_objects.h"
+#include "common/layer_for_backends.h"
 #include "common/layer_internal.h"
-#include "common/shared_layer.h"
 
 namespace standin::directdraw {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "common/directdraw_objects.h"
+#include "common/layer_for_backends.h"
 #include "common/layer_internal.h"
-#include "common/shared_layer.h"
 
 namespace standin {
 

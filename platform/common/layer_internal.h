@@ -1,4 +1,5 @@
-// Shared between the files of the shared layer; not for the shell or the backends.
+// Between the files of the shared layer only; not for the shell, the backends or the tests,
+// which have common/layer_for_backends.h.
 #pragma once
 
 #include <windows.h>
@@ -30,6 +31,8 @@ HWND OwnWindowOfClass(const char* className, const char* title);
 void KillTimersOf(HWND window);
 // Drops the messages queued for `window`; called when it is destroyed.
 void DropMessagesFor(HWND window);
+// Drops the messages `message` still waiting for `window`, keeping the order of the rest.
+void DropWaiting(HWND window, UINT message);
 // `window` is going: a display it holds in exclusive mode gives the screen back, and its
 // surfaces stay lost.
 void DisplayWindowGone(HWND window);
@@ -50,7 +53,7 @@ void ResetWindows();
 void ResetWindowLookup();
 void ResetMessageQueue();
 void ResetResources();
-void ResetKernel();
+void ResetProcessInfo();
 void ResetDirectDraw();
 
 }  // namespace standin

@@ -1,7 +1,7 @@
 // ResetSharedLayer: each file of the shared layer forgets its part, DirectDraw's objects first,
 // as they hold on to the screen and windows.
+#include "common/layer_for_backends.h"
 #include "common/layer_internal.h"
-#include "common/shared_layer.h"
 
 namespace standin {
 
@@ -12,7 +12,7 @@ void ResetSharedLayer() {
   ResetWindowLookup();
   ResetMessageQueue();
   ResetResources();
-  ResetKernel();
+  ResetProcessInfo();
 }
 
 }  // namespace standin

@@ -10,8 +10,8 @@
 #include "common/backend.h"
 #include "common/call_hook.h"
 #include "common/desktop_input.h"
+#include "common/layer_for_backends.h"
 #include "common/layer_internal.h"
-#include "common/shared_layer.h"
 
 namespace {
 
@@ -100,6 +100,12 @@ void DropMessagesFor(HWND window) {
   DropPostedIf([window](const MSG& message) { return message.hwnd == window; });
 }
 
+void DropWaiting(HWND window, UINT message) {
+  DropPostedIf([window, message](const MSG& waiting) {
+    return waiting.hwnd == window && waiting.message == message;
+  });
+}
+
 bool InputWanted() {
   return postedCount + kKeptForProgram < kQueueCapacity;
 }
@@ -122,13 +128,6 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   }
   if (standin::FindWindow(window) == nullptr) {
     return FALSE;
-  }
-  if (message == WM_ACTIVATEAPP) {
-    // Only the latest activation counts: one still waiting gives way to this one, which goes
-    // after the input that came before it.
-    DropPostedIf([window](const MSG& waiting) {
-      return waiting.hwnd == window && waiting.message == WM_ACTIVATEAPP;
-    });
   }
   if (postedCount == kQueueCapacity) {
     return FALSE;

@@ -5,8 +5,8 @@
 
 #include <windows.h>
 #include "common/call_hook.h"
+#include "common/layer_for_backends.h"
 #include "common/layer_internal.h"
-#include "common/shared_layer.h"
 
 namespace {
 

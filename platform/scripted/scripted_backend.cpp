@@ -159,7 +159,8 @@ void DeliverDue() {
         break;
       case ScheduledEvent::What::kMessage:
         if (const HWND window = standin::NewestWindow()) {
-          Quietly([&] { PostMessageA(window, event.message, event.wParam, event.lParam); });
+          Quietly(
+              [&] { standin::PostFromDesktop(window, event.message, event.wParam, event.lParam); });
         }
         break;
     }

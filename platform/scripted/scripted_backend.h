@@ -16,7 +16,7 @@
 
 #include <ddraw.h>
 
-#include "common/shared_layer.h"
+#include "common/layer_for_backends.h"
 
 namespace scripted {
 
@@ -108,8 +108,9 @@ struct DesktopEvent {
 };
 
 // Posts `message` as it stands to the program's window (the one created last and still alive)
-// once the virtual clock reaches `atUs`, as another program would post it; only while the queue
-// takes input. Input from the desktop itself goes through ScheduleDesktopEvent instead.
+// once the virtual clock reaches `atUs`, as the desktop would post it (PostFromDesktop: a
+// WM_ACTIVATEAPP still waiting gives way to it); only while the queue takes input. Input from
+// the desktop in its own terms (keys, activation, pages lost) goes through ScheduleDesktopEvent.
 void ScheduleMessage(std::uint64_t atUs, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // Tells `event` to the shared layer once the virtual clock reaches `atUs`: as from a desktop,
 // only while the shared layer wants input (InputWanted), the rest waiting its turn.

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "common/desktop_input.h"
+#include "common/layer_for_backends.h"
 #include "common/screen_request.h"
-#include "common/shared_layer.h"
 #include "sdl/present/picture_layout.h"
 #include "sdl/present/present_path.h"
 #include "sdl/video_driver.h"

@@ -14,7 +14,7 @@
 #include <ctime>
 #include <vector>
 
-#include "common/shared_layer.h"
+#include "common/layer_for_backends.h"
 #include "sdl/ending_signals.h"
 #include "sdl/process_limits.h"
 #include "sdl/wayland/wayland_desktop.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "common/shared_layer.h"
+#include "common/layer_for_backends.h"
 #include "effect/lighting_palette.h"
 #include "shell/app_window.h"
 #include "shell/display.h"

@@ -112,21 +112,25 @@ constexpr LPARAM kReleased = LPARAM{1} << 31;
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, InputCallTest,
-    ::testing::Values(InputCase{"KeyDownAndUp",
-                                {{Kind::kKeyDown, VK_ESCAPE, 0x01},
-                                 {Kind::kKeyUp, VK_ESCAPE, 0x01}},
-                                {{WM_KEYDOWN, VK_ESCAPE, 1 | kScan1},
-                                 {WM_KEYUP, VK_ESCAPE, 1 | kScan1 | kWasDown | kReleased}}},
-                      InputCase{"KeyRepeatedWithoutScanCode",
-                                {{Kind::kKeyDown, VK_SPACE, 0, true}},
-                                {{WM_KEYDOWN, VK_SPACE, 1 | kWasDown}}},
-                      InputCase{"KeyWithoutACode", {{Kind::kKeyDown}, {Kind::kKeyUp}}, {}},
-                      InputCase{"DeactivatedNeverActive", {{Kind::kDeactivated}}, {}},
-                      // The activation still waiting gives way to the newer one.
-                      InputCase{"ActivatedThenDeactivated",
-                                {{Kind::kActivated}, {Kind::kDeactivated}},
-                                {{WM_ACTIVATEAPP, 0, 0}}},
-                      InputCase{"Closed", {{Kind::kClosed}}, {{WM_CLOSE, 0, 0}}}),
+    ::testing::Values(
+        InputCase{"KeyDownAndUp",
+                  {{Kind::kKeyDown, VK_ESCAPE, 0x01}, {Kind::kKeyUp, VK_ESCAPE, 0x01}},
+                  {{WM_KEYDOWN, VK_ESCAPE, 1 | kScan1},
+                   {WM_KEYUP, VK_ESCAPE, 1 | kScan1 | kWasDown | kReleased}}},
+        InputCase{"KeyRepeatedWithoutScanCode",
+                  {{Kind::kKeyDown, VK_SPACE, 0, true}},
+                  {{WM_KEYDOWN, VK_SPACE, 1 | kWasDown}}},
+        InputCase{"KeyWithoutACode", {{Kind::kKeyDown}, {Kind::kKeyUp}}, {}},
+        InputCase{"DeactivatedNeverActive", {{Kind::kDeactivated}}, {}},
+        // The activation still waiting gives way to the newer one.
+        InputCase{"ActivatedThenDeactivated",
+                  {{Kind::kActivated}, {Kind::kDeactivated}},
+                  {{WM_ACTIVATEAPP, 0, 0}}},
+        // ... which goes after the input that came before it.
+        InputCase{"ActivatedKeyDeactivated",
+                  {{Kind::kActivated}, {Kind::kKeyDown, VK_SPACE}, {Kind::kDeactivated}},
+                  {{WM_KEYDOWN, VK_SPACE, 1}, {WM_ACTIVATEAPP, 0, 0}}},
+        InputCase{"Closed", {{Kind::kClosed}}, {{WM_CLOSE, 0, 0}}}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.what); });
 
 TEST_F(DesktopInputTest, ThePointerMovingAsksTheWindowAtOnceWhichPointerShows) {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include <windows.h>
+#include "common/layer_for_backends.h"
 #include "common/process_entry.h"
-#include "common/shared_layer.h"
 #include "scripted/scripted_backend.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include <windows.h>
-#include "common/shared_layer.h"
+#include "common/layer_for_backends.h"
 #include "scripted/scripted_backend.h"
 
 namespace {

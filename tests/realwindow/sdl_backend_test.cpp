@@ -12,7 +12,7 @@
 #include <windows.h>
 
 #include "../platform/flipping_chain.h"
-#include "common/shared_layer.h"
+#include "common/layer_for_backends.h"
 #include "sdl/screen.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <windows.h>
 
 #include "common/backend.h"
-#include "common/shared_layer.h"
+#include "common/layer_for_backends.h"
 #include "sdl/screen.h"
 
 namespace {

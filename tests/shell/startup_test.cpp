@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "common/shared_layer.h"
+#include "common/layer_for_backends.h"
 #include "shell/app_window.h"
 #include "shell/display.h"
 #include "shell/resource_ids.h"

@@ -2,7 +2,7 @@
 // from start to Esc against an effect stepped on its own.
 #include <gmock/gmock.h>
 
-#include "common/shared_layer.h"
+#include "common/layer_for_backends.h"
 #include "shell/app_window.h"
 #include "shell/display.h"
 #include "shell_fixture.h"

@@ -1,5 +1,5 @@
-// The kernel calls: the module handle and the program's path, the start-up information,
-// zero-filled memory and the current folder.
+// What the program asks of its own process: its module handle and the program's path, the
+// start-up information and the current folder.
 #include <sys/auxv.h>
 #include <unistd.h>
 
@@ -10,13 +10,12 @@
 
 #include <windows.h>
 #include "common/call_hook.h"
-#include "common/shared_layer.h"
+#include "common/layer_for_backends.h"
 
 namespace {
 
 // The program's one module; only its address is ever used.
 char theModule;
-int liveLocalBlocks = 0;
 // Nothing here starts a process with a show state unless a test says it did.
 int startupShowState = -1;
 
@@ -91,32 +90,6 @@ void WINAPI GetStartupInfoA(STARTUPINFOA* info) {
   info->wShowWindow = static_cast<WORD>(startupShowState >= 0 ? startupShowState : 0);
 }
 
-HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
-  if (auto answer = standin::HookCall("LocalAlloc", {standin::Arg(flags), standin::Arg(bytes)})) {
-    return reinterpret_cast<HLOCAL>(*answer);
-  }
-  void* block = std::malloc(bytes == 0 ? 1 : bytes);
-  if (block == nullptr) {
-    return nullptr;
-  }
-  if ((flags & LMEM_ZEROINIT) != 0) {
-    std::memset(block, 0, bytes);
-  }
-  ++liveLocalBlocks;
-  return block;
-}
-
-HLOCAL WINAPI LocalFree(HLOCAL block) {
-  if (auto answer = standin::HookCall("LocalFree", {standin::Arg(block)})) {
-    return reinterpret_cast<HLOCAL>(*answer);
-  }
-  if (block != nullptr) {
-    std::free(block);
-    --liveLocalBlocks;
-  }
-  return nullptr;
-}
-
 DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
   if (auto answer = standin::HookCall("GetCurrentDirectoryA",
                                       {standin::Arg(bufferLength), standin::Arg(buffer)})) {
@@ -140,15 +113,11 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
 
 namespace standin {
 
-int LiveLocalBlocks() {
-  return liveLocalBlocks;
-}
-
 void SetStartupShowState(int showState) {
   startupShowState = showState;
 }
 
-void ResetKernel() {
+void ResetProcessInfo() {
   startupShowState = -1;
 }
 

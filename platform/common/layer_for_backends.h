@@ -1,4 +1,5 @@
-// What the shared layer offers backends and tests beyond the platform calls.
+// What the shared layer offers backends and tests beyond the platform calls and the seam
+// (common/backend.h, common/desktop_input.h). Between the layer's own files: layer_internal.h.
 #pragma once
 
 #include <windows.h>
