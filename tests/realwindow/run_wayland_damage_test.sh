@@ -7,8 +7,10 @@
 #     program never writes into a buffer the compositor may be reading);
 #   - the first commit damages the whole buffer, bars and all;
 #   - every other damage lies within the page's place in the buffer, below the top bar and
-#     beside the side bars, and all of them together reach each edge of that place, so that
-#     the changed rows are damaged where they are shown.
+#     beside the side bars, and all of them together come within 8 pixels of each edge of that
+#     place, so that the changed rows are damaged where they are shown. (By frame 160 the
+#     frames have changed the page to within 4 pixels of each edge; how far past frame 160 it
+#     runs before Esc arrives varies, and so does how much nearer the damage comes.)
 #
 # Usage: run_wayland_damage_test.sh QUILLMERE IMAGE_DIR SCREENSHOT_CHECK
 set -euo pipefail
@@ -37,7 +39,7 @@ end_with_esc
 
 # The buffers the program made, their attaches with the damage up to each commit, and their
 # releases, in the order the program sent or read them.
-verdict=$(awk -v page_width=640 -v page_height=480 '
+verdict=$(awk -v page_width=640 -v page_height=480 -v slack=8 '
   function fail(text) { print text; failed = 1; exit 1 }
   /-> wl_shm_pool@[0-9]+\.create_buffer\(new id wl_buffer@/ {
     line = $0; sub(/.*new id /, "", line); split(line, field, /[(), ]+/)
@@ -79,12 +81,13 @@ verdict=$(awk -v page_width=640 -v page_height=480 '
   END {
     if (failed) exit 1
     if (commits < 2) { print "fewer than two commits of its own buffers"; exit 1 }
-    if (x0 != left || y0 != top || x1 != left + page_width || y1 != top + page_height) {
+    if (x0 > left + slack || y0 > top + slack || x1 < left + page_width - slack ||
+        y1 < top + page_height - slack) {
       print "the damage reaches " x0 "," y0 " to " x1 "," y1 ", not the page at " left "," top \
         " to " left + page_width "," top + page_height
       exit 1
     }
     print commits " commits; no buffer attached while held; the damage within the page at " \
-      left "," top " and reaching each of its edges"
+      left "," top " and reaching near each of its edges (" x0 "," y0 " to " x1 "," y1 ")"
   }' "$work/stderr") || fail "$verdict"
 echo "PASS: $verdict"
