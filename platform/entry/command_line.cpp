@@ -22,16 +22,7 @@ constexpr const char* kUsage =
     "beside the folder that holds the program. quillmere-make-images makes a pair\n"
     "from your own pictures.\n"
     "\n"
-    "Environment:\n"
-    "  DISPLAY          the X display to open; tried first when both are set\n"
-    "  WAYLAND_DISPLAY  the Wayland display to open\n"
-    "  SDL_VIDEODRIVER  the SDL video driver to open the display with instead\n"
-    "  QUILLMERE_STATS  set to 1, says on standard error how the pictures reach the\n"
-    "                   screen and how many frames it showed\n"
-    "  XSCREENSAVER_WINDOW\n"
-    "                   the X window a screen saver gives it to draw into; set, it\n"
-    "                   draws there with no argument and with --root\n"
-    "\n"
+    "Options:\n"
     "  --window        show it in a window of its own, which can be resized; F11 or a\n"
     "                  double-click puts it over the whole screen and back; Esc or\n"
     "                  closing the window ends it\n"
@@ -40,7 +31,17 @@ constexpr const char* kUsage =
     "  --window-id ID  draw into the X window ID the same way (decimal, or\n"
     "                  hexadecimal after 0x)\n"
     "  --help          show this and exit\n"
-    "  --version       show the version and exit\n";
+    "  --version       show the version and exit\n"
+    "\n"
+    "Environment:\n"
+    "  DISPLAY          the X display to open; tried first when both are set\n"
+    "  WAYLAND_DISPLAY  the Wayland display to open\n"
+    "  SDL_VIDEODRIVER  the SDL video driver to open the display with instead\n"
+    "  QUILLMERE_STATS  set to 1, says on standard error how the pictures reach the\n"
+    "                   screen and how many frames it showed\n"
+    "  XSCREENSAVER_WINDOW\n"
+    "                   the X window a screen saver gives it to draw into; set, it\n"
+    "                   draws there with no argument and with --root\n";
 
 // Writes `text` to standard output whole: 0, or 1 with the reason on standard error.
 int Answer(const char* text) {
