@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # piuparts on the package: in a fresh Debian 12 root it installs the package with what it
 # depends on, removes it, purges it, and fails if anything is left behind or changed (a file
-# not removed, a changed one, a broken symlink, a process still running) or a step failed.
+# not removed, a changed one, a broken symlink, a process still running), if adequate finds the
+# installed package inadequate, or if a step failed.
 #
 # Its base is the minimal root that make_fresh_root.sh keeps in CACHE, packed once more as the
 # gzip tar file piuparts reads and kept beside it, so no second debootstrap is made; piuparts'
-# scratch (the root it unpacks, its log) is in SCRATCH, in the build folder. With the kept root
-# it takes about 30 s, most of it fetching and unpacking the libraries the package pulls in.
+# scratch (the root it unpacks, its log, kept for the reader) is in SCRATCH, in the build folder.
+# It takes about 10 s, on 2 cores as on 15: unpacking the base, fetching and installing what the
+# package needs, and piuparts' own checks of the root between the steps; 4 s more the first
+# time, packing the base.
 # Usage: piuparts_check.sh DEB CACHE SCRATCH
 set -euo pipefail
 deb=$1
