@@ -35,5 +35,7 @@ WINDOWS_PACKAGES=(g++ cmake make pkg-config libpng-dev g++-mingw-w64-x86-64-win3
 # To run it here under Wine (64-bit only, no i386).
 TEST_PACKAGES+=("${WINDOWS_PACKAGES[@]}" wine wine64 util-linux)
 # The package's tests: it is made, linted, its menu entry and software centre description
-# checked, and installed into a fresh Debian root made with debootstrap.
-TEST_PACKAGES+=("${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream man-db debootstrap)
+# checked, installed into a fresh Debian root made with debootstrap, and installed, removed and
+# purged there by piuparts, which runs adequate on it installed.
+TEST_PACKAGES+=("${PACKAGE_PACKAGES[@]}" lintian piuparts adequate desktop-file-utils appstream
+  man-db debootstrap)
