@@ -21,8 +21,8 @@
 #include <string>
 
 #include "sdl/present/change_finder.h"
+#include "sdl/present/colour_map.h"
 #include "sdl/present/present_path.h"
-#include "sdl/present/surface_drawing.h"
 #include "sdl/present/wayland_buffer_layout.h"
 #include "sdl/present/wayland_buffer_pool.h"
 #include "sdl/wayland/scaling_globals.h"

@@ -110,7 +110,7 @@ bool MayTakeFocusBack();
 // window is on the screen yet.
 bool FocusDialogWithoutWindowManager(const char* title);
 
-// --- The X server (x11_window.cpp, server_hold.cpp).
+// --- The X server (x11_window.cpp, own_server_connections.cpp).
 
 // The depth in bits of the X screen `window` is on; 0 if it is not on X11.
 int XScreenDepth(SDL_Window* window);
