@@ -3,15 +3,15 @@
 // with the server (or, where the server shares no pixmaps, a pixmap of its own the spans are
 // put into); the clip of the window's picture is set to them, in bands of rows, so that the
 // server draws little more than what changed. At scale 1 the spans go straight onto the window
-// instead, a plain put the server does at about half the cost of drawing through RENDER. (Runs
-// of changed pixels instead of one span a row, a rect each, measured no cheaper for the server
-// at any scale: what the fewer pixels save, the more rects cost.)
+// instead, a plain put the server does at about half the cost of drawing through RENDER. A row
+// sends one span, from its first changed pixel to its last: what leaving out the unchanged runs
+// inside it would save in pixels, the server would spend on the more rects.
 //
 // The shared pixels may be drawn on again once the server has read them: each frame ends with a
 // round trip to the server, as the frame's last request is done, the program sleeping for it.
-// (Asking for an event with the put instead woke the program a second time each frame, the
-// event coming while it slept; asking for one as the next frame began woke the server twice,
-// and it then took the program's core from it in the middle of the frame.)
+// An event asked for with the put would wake the program a second time each frame, while it
+// sleeps; one asked for as the next frame begins would wake the server twice, taking the
+// program's core from it in the middle of the frame.
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,8 +30,8 @@
 
 #include "sdl/environment_list.h"
 #include "sdl/present/change_finder.h"
+#include "sdl/present/colour_map.h"
 #include "sdl/present/present_path.h"
-#include "sdl/present/surface_drawing.h"
 #include "sdl/x11/x11_desktop.h"
 #include "sdl/x11/x11_internal.h"
 
@@ -108,12 +108,11 @@ void SayWhyNotScaled(const std::string& why) {
   }
 }
 
-// The page pixels a band of rows may hold that were not changed, at a scale. Scaled through
-// RENDER, the server pays for each rect of the clip about as much as for a few thousand screen
-// pixels; a plain put at scale 1 pays little for a rect, and is sent every changed span as it is.
+// The page pixels a band of rows may hold that were not changed, at a scale: the slack through
+// RENDER (kScaledClipSlackPixels, in screen pixels) in page pixels. A plain put at scale 1 pays
+// little for a rect, and is sent every changed span as it is.
 long BandSlackAt(int scale) {
-  constexpr long kScreenPixels = 8192;
-  return scale == 1 ? 0 : kScreenPixels / (static_cast<long>(scale) * scale);
+  return scale == 1 ? 0 : kScaledClipSlackPixels / (static_cast<long>(scale) * scale);
 }
 
 bool attachRefused = false;
