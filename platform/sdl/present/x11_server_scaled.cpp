@@ -32,6 +32,7 @@
 #include "sdl/present/change_finder.h"
 #include "sdl/present/colour_map.h"
 #include "sdl/present/present_path.h"
+#include "sdl/present/x11_server_sampling.h"
 #include "sdl/x11/x11_desktop.h"
 #include "sdl/x11/x11_internal.h"
 
@@ -43,59 +44,6 @@ bool ChannelsOf8Bits(const XRenderPictFormat& format) {
   const XRenderDirectFormat& d = format.direct;
   return format.type == PictTypeDirect && format.depth == 24 && d.redMask == 0xFF &&
          d.greenMask == 0xFF && d.blueMask == 0xFF;
-}
-
-// How the server samples the page: screen pixel X (and likewise Y) of the picture shows the
-// page pixel at X * step + offset, in 16.16 fixed point.
-struct Sampling {
-  XFixed step = 0;
-  XFixed offset = 0;
-};
-
-// The sampling that shows page pixel X / scale at every screen pixel X of the picture, if any.
-// The server takes the pixel's centre through the transform, rounding the 16.16 product to the
-// nearest 65536th, and then the pixel one 65536th below that, as its nearest filter does. A step
-// of 1 / scale rounded drifts along the picture, so each step near it is tried with the offsets
-// that keep every screen pixel inside its page pixel's block, and the offset taken is the middle
-// of those, furthest from either edge. Up to scale 20 one is always found.
-bool ExactSampling(int scale, Sampling& sampling) {
-  constexpr long long kOne = 65536;
-  bool found = false;
-  long long widest = -1;
-  for (long long step = kOne / scale - 1; step <= kOne / scale + 1; ++step) {
-    long long lowest = -kOne * kOne;
-    long long highest = kOne * kOne;
-    for (long long x = 0; x < static_cast<long long>(kPageWidth) * scale; ++x) {
-      const long long sampled = ((step * (x * kOne + kOne / 2) + kOne / 2) >> 16) - 1;
-      const long long block = x / scale * kOne;
-      lowest = std::max(lowest, block - sampled);
-      highest = std::min(highest, block + kOne - 1 - sampled);
-    }
-    if (lowest <= highest && highest - lowest > widest) {
-      widest = highest - lowest;
-      sampling = Sampling{static_cast<XFixed>(step), static_cast<XFixed>((lowest + highest) / 2)};
-      found = true;
-    }
-  }
-  return found;
-}
-
-// The scale for a window of this size and the sampling for it, or 0 when the server cannot show
-// the page on it exactly, and then why in `whyNot`.
-int ScaleFor(int width, int height, PictureRect& picture, Sampling& sampling, std::string& whyNot) {
-  picture = FitPicture(width, height);
-  if (picture.empty() || picture.width % kPageWidth != 0) {
-    whyNot = "the window is smaller than the page, which the X server would have to shrink";
-    return 0;
-  }
-  const int scale = picture.width / kPageWidth;
-  if (!ExactSampling(scale, sampling)) {
-    whyNot = "at " + std::to_string(scale) +
-             " times over, the X server's 16.16 fixed-point sampling cannot keep every screen "
-             "pixel on its own page pixel";
-    return 0;
-  }
-  return scale;
 }
 
 // Says why the server's scaling is not used, with QUILLMERE_STATS=1, once for the process.
@@ -161,7 +109,7 @@ class ServerScaledPicture final : public PresentPath {
   int height_ = 0;
   PictureRect picture_;  // where the page lands on the window
   int scale_ = 0;
-  Sampling sampling_;
+  ServerSampling sampling_;
   ColourMap colourMap_;
   // What changed between pages, at the page's own size, and the bands of rows it is sent in.
   ChangeFinder changes_;
@@ -339,7 +287,7 @@ bool ServerScaledPicture::Show(const std::uint8_t* page, const ScreenColours& co
   SDL_GetWindowSize(window_, &width, &height);
   if (width != width_ || height != height_) {
     std::string whyNot;
-    scale_ = ScaleFor(width, height, picture_, sampling_, whyNot);
+    scale_ = ServerScaleFor(width, height, picture_, sampling_, whyNot);
     if (scale_ == 0) {
       SayWhyNotScaled(whyNot);
       return false;
@@ -395,12 +343,12 @@ std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window* window) {
   int height = 0;
   SDL_GetWindowSize(window, &width, &height);
   PictureRect picture;
-  Sampling sampling;
+  ServerSampling sampling;
   std::string whyNot;
   if (windowFormat == nullptr || pageFormat == nullptr || !ChannelsOf8Bits(*windowFormat)) {
     return nullptr;
   }
-  if (ScaleFor(width, height, picture, sampling, whyNot) == 0) {
+  if (ServerScaleFor(width, height, picture, sampling, whyNot) == 0) {
     SayWhyNotScaled(whyNot);
     return nullptr;
   }
