@@ -62,8 +62,8 @@ struct Screen {
   long framesShown = 0;
   std::uint64_t lastFrameMs = 0;
   std::uint64_t animatedMs = 0;
-  long animatedGaps = 0;     // the gaps between two frames that `animatedMs` adds up
-  bool pausedSince = false;  // the program stopped animating after the last frame
+  long animatedGaps = 0;              // the gaps between two frames that `animatedMs` adds up
+  bool pausedAfterLastFrame = false;  // the program stopped animating after the last frame
 };
 
 Screen screen;
@@ -126,11 +126,12 @@ bool OpenScreen(HWND owner) {
   if (!ReadDesktopMode(desktop)) {
     return false;
   }
-  // On X11 the window's own pixels, sent with the X server's shared memory, cost a fraction of
-  // what SDL's default costs where no GPU is: a renderer texture the window's size, uploaded and
-  // drawn again every frame (by the CPU, through llvmpipe). SDL_FRAMEBUFFER_ACCELERATION in
-  // the environment still decides if set. Elsewhere (Wayland) this would leave the window with
-  // no surface at all, so there the renderer is used instead.
+  // The window's own pixels (present/window_pixels.cpp, tried where neither the X server nor the
+  // compositor scales the page) go to the X server through its shared memory, not as SDL's
+  // default has them, through a renderer texture the window's size, uploaded and drawn again
+  // every frame (by the CPU where no GPU is). SDL_FRAMEBUFFER_ACCELERATION in the environment
+  // still decides if set. On Wayland, where the hint would leave the window's own pixels no
+  // surface, they are not used: SDL's renderer shows the pages where the compositor does not.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   // The desktop's own mode, never a mode change: the picture is scaled onto it instead. The
   // window is the size of the screen the environment names (the first display SDL lists),
@@ -287,11 +288,11 @@ void ShowPage(const std::uint8_t* page) {
   Present();
   if (screen.stats) {
     const std::uint64_t now = SDL_GetTicks64();
-    if (screen.framesShown > 0 && !screen.pausedSince) {
+    if (screen.framesShown > 0 && !screen.pausedAfterLastFrame) {
       screen.animatedMs += now - screen.lastFrameMs;
       ++screen.animatedGaps;
     }
-    screen.pausedSince = false;
+    screen.pausedAfterLastFrame = false;
     screen.lastFrameMs = now;
     if (screen.framesShown++ == 0) {
       // Wall-clock time, so that whoever launched the program can tell how long start-up took.
@@ -356,9 +357,13 @@ void FollowScreenSize(DesktopExtent before, DesktopExtent now) {
 }
 
 void PauseFrameCount() {
-  screen.pausedSince = true;
+  screen.pausedAfterLastFrame = true;
 }
 
+namespace {
+
+// The window gets out of the way so that what the user switched to is seen and gets the keys,
+// in the way that lets the user have it back on that desktop.
 void StepAside() {
   if (screen.window == nullptr) {
     return;
@@ -391,6 +396,7 @@ void StepAside() {
   }
 }
 
+// The window is restored, in the full-screen state or top-most again, raised, and drawn again.
 void ComeToFront() {
   if (screen.window == nullptr) {
     return;
@@ -406,6 +412,21 @@ void ComeToFront() {
   }
   SDL_RaiseWindow(screen.window);
   RepaintScreen();
+}
+
+}  // namespace
+
+bool ScreenFocusGained() {
+  // Only a window in front has the focus: it is made full-screen and top-most again, and what it
+  // shows is drawn again.
+  ComeToFront();
+  return ScreenActivated();
+}
+
+bool ScreenFocusLost() {
+  // A full-screen program that is no longer active gets out of the way of the one that is.
+  StepAside();
+  return ScreenDeactivated();
 }
 
 void ShowPointer(bool shown) {

@@ -46,16 +46,18 @@ void FollowScreenSize(DesktopExtent before, DesktopExtent now);
 // The program stopped animating (it was switched away from): QUILLMERE_STATS=1 does not count
 // the time until the next frame.
 void PauseFrameCount();
-// The program is no longer the active application: the window gets out of the way so that
-// what the user switched to is seen and gets the keys, in the way that lets the user have it
-// back on that desktop. Where a window manager gives minimised windows back (and where none
-// runs, as before) it is minimised, top-most no more; where it does not, it leaves the
-// full-screen state and steps behind; on Wayland it stays as it is, and the compositor shows
-// the other window above it.
-void StepAside();
-// The program is active again: the window is restored, in the full-screen state or top-most
-// again, raised, and drawn again.
-void ComeToFront();
+// The window lost the keyboard focus: the program is no longer the active application
+// (ScreenDeactivated), and the window gets out of the way so that what the user switched to is
+// seen and gets the keys, in the way that lets the user have it back on that desktop. Where a
+// window manager gives minimised windows back (and where none runs, as before) it is
+// minimised, top-most no more; where it does not, it leaves the full-screen state and steps
+// behind; on Wayland it stays as it is, and the compositor shows the other window above it.
+// True if a message was posted.
+bool ScreenFocusLost();
+// The window got the keyboard focus: the program is active again (ScreenActivated), and the
+// window is restored, in the full-screen state or top-most again, raised, and drawn again.
+// True if a message was posted.
+bool ScreenFocusGained();
 
 // The pointer over the screen: shown or hidden. Kept until a screen opens.
 void ShowPointer(bool shown);

@@ -20,10 +20,7 @@ namespace {
 bool TranslateWindowEvent(const SDL_WindowEvent& window) {
   switch (window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      // Only a window in front has the focus: it is made full-screen and top-most again, and
-      // what it shows is drawn again.
-      ComeToFront();
-      return ScreenActivated();
+      return ScreenFocusGained();
     case SDL_WINDOWEVENT_MINIMIZED:
       PauseFrameCount();
       return ScreenDeactivated();
@@ -33,9 +30,7 @@ bool TranslateWindowEvent(const SDL_WindowEvent& window) {
       if (VideoOnWayland() && WaylandKeyboardsAllGone()) {
         return false;
       }
-      // A full-screen program that is no longer active gets out of the way of the one that is.
-      StepAside();
-      return ScreenDeactivated();
+      return ScreenFocusLost();
     case SDL_WINDOWEVENT_EXPOSED:
       // Uncovered while inactive: with no window manager to hand it on, the focus stays with
       // whatever had it (a window that is no more) unless the window takes it back.

@@ -8,9 +8,9 @@ namespace standin::sdl {
 
 // Tells the shared layer what one SDL event means for the screen: the focus gained or lost, or
 // the window minimised, as activation; keys with their virtual-key codes; a close request, or
-// the window destroyed by another client, as the window closed; the pointer moving over it. The
-// window itself gets out of the way when the focus goes and comes back with it. Returns true if
-// a message was posted.
+// the window destroyed by another client, as the window closed; the pointer moving over it. What
+// the window itself does when the focus goes and comes is the screen's (screen.h:
+// ScreenFocusLost, ScreenFocusGained). Returns true if a message was posted.
 bool TranslateEvent(const SDL_Event& event);
 
 }  // namespace standin::sdl

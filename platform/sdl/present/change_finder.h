@@ -41,8 +41,13 @@ class ChangeFinder {
 
 // A band may hold up to this many screen pixels that were not drawn: a row joins the band above
 // it rather than being sent as a rect of its own while that holds, since the display server pays
-// for each rect as well as for each pixel where each rect is a request of its own.
+// for each rect as well as for each pixel where each rect is a request of its own (the window's
+// own pixels, SDL's renderer: page_scaler.h).
 inline constexpr long kBandSlackPixels = 4096;
+// The same for the clip of a picture the X server scales through RENDER (x11_server_scaled.cpp),
+// twice as much: there the server pays for each rect of the clip about as much as for a few
+// thousand screen pixels, all the rects in one request.
+inline constexpr long kScaledClipSlackPixels = 8192;
 
 // Rects drawn row by row, top to bottom, gathered into bands: a rect joins the band that ends
 // where it starts while the band then holds at most the slack in pixels not drawn; else it

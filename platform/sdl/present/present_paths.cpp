@@ -31,16 +31,17 @@ std::unique_ptr<PresentPath> OpenServerScaledUnlessAsked(SDL_Window* window, std
   return path;
 }
 
-// The openers that say nothing of why they cannot draw, beyond SDL_GetError.
+// An opener that says nothing of why it cannot draw, beyond SDL_GetError, as a PathOpener.
 template <std::unique_ptr<PresentPath> (*Open)(SDL_Window*)>
-std::unique_ptr<PresentPath> Silent(SDL_Window* window, std::string&) {
+std::unique_ptr<PresentPath> WithNoReason(SDL_Window* window, std::string&) {
   return Open(window);
 }
 
 // An opener sets its second argument to why it cannot draw, where the user may want to know.
 using PathOpener = std::unique_ptr<PresentPath> (*)(SDL_Window* window, std::string& whyNot);
 constexpr PathOpener kInOrder[] = {OpenServerScaledUnlessAsked, OpenCompositorScaledPicture,
-                                   Silent<OpenWindowPixels>, Silent<OpenRendererTexture>};
+                                   WithNoReason<OpenWindowPixels>,
+                                   WithNoReason<OpenRendererTexture>};
 
 bool cannotDrawTold = false;
 // While the ways are being opened, the first reason one gave for not drawing, said once all

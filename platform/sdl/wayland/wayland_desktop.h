@@ -3,19 +3,17 @@
 // compositor were fit, every connection sound and none could scale the page): a look at the
 // compositor before SDL's video starts on it, libwayland's own messages kept off standard error,
 // the connection watched for the compositor going away, the seats' keyboards watched (and a mend
-// to SDL's lookup of their keys), and the page scaled by the compositor itself.
+// to SDL's lookup of their keys), and the globals the page scaled by the compositor needs
+// (present/wayland_compositor_scaled.cpp, a way of showing pages).
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 struct SDL_Window;
 struct wl_display;
 
 namespace standin::sdl {
-
-class PresentPath;
 
 // What the compositor at WAYLAND_DISPLAY lacks for the program: a keyboard seat (to take Esc),
 // an output, or the shell and buffers a window needs ("no seat, so no keyboard to take Esc").
@@ -54,15 +52,5 @@ void WatchWaylandSeats(wl_display* display);
 // Whether the keyboard focus just went because no seat has a keyboard any more (the last went),
 // rather than because another window took it; false where no seats are watched.
 bool WaylandKeyboardsAllGone();
-
-// The page scaled by the compositor itself (compositor_scaled_picture.cpp), a way of showing
-// pages (present/present_path.h): a shared-memory buffer of the page and its bars on the
-// window's surface, which the compositor draws at the window's size through wp_viewporter; each
-// frame only the changed rows are written and committed as damage. Opens it on `window`; null
-// where the window is not Wayland's, and then also, in `whyNot`, what the compositor lacks for
-// it (wp_viewporter, wl_shm, or a wl_compositor with damage in buffer pixels), if that is why.
-// QUILLMERE_WAYLAND_WITHOUT, a comma-separated list of global interface names, makes the
-// compositor's globals of those names count as missing.
-std::unique_ptr<PresentPath> OpenCompositorScaledPicture(SDL_Window* window, std::string& whyNot);
 
 }  // namespace standin::sdl

@@ -2,12 +2,12 @@
 // where X11 is found (without it, without_x11.cpp answers as a desktop that is not X11's does):
 // the screen window among other X clients, the full-screen state asked of a window manager, the
 // desktop with or without one, the screen's size while it runs, the connection lost, the wait on
-// the X connection, and the page scaled by the X server itself. Nothing here names an Xlib type;
-// the files of the folder share x11_internal.h.
+// the X connection. The page scaled by the X server itself is a way of showing pages, in
+// present/x11_server_scaled.cpp. Nothing here names an Xlib type; the files of the folder
+// (and that way) share x11_internal.h.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "common/backend.h"
@@ -17,8 +17,6 @@ struct SDL_Rect;
 struct SDL_Window;
 
 namespace standin::sdl {
-
-class PresentPath;
 
 // --- The screen window among other X clients (window_gone.cpp, error_handler.cpp): a window
 // destroyed by another client (a window manager's kill, `xdotool windowclose`) ends the program
@@ -112,7 +110,7 @@ bool MayTakeFocusBack();
 // window is on the screen yet.
 bool FocusDialogWithoutWindowManager(const char* title);
 
-// --- The X server (x11_window.cpp, server_hold.cpp).
+// --- The X server (x11_window.cpp, own_server_connections.cpp).
 
 // The depth in bits of the X screen `window` is on; 0 if it is not on X11.
 int XScreenDepth(SDL_Window* window);
@@ -155,26 +153,6 @@ void WaitForX(SDL_Window* window, std::uint64_t deadlineUs, std::uint64_t nowUs)
 // How many times WaitForX has been called, each one a wake-up of the waiting program: for
 // QUILLMERE_STATS=1, whose count a test holds to a few a frame.
 std::uint64_t WaitsForX();
-
-// --- The page scaled by the X server itself (server_scaled_picture.cpp), a way of showing
-// pages (present/present_path.h): the page, in 32-bit colour, lives in a 640 x 480 pixmap on the
-// server, which draws it onto the window at a whole-number scale through its RENDER extension.
-// Each frame only the changed spans of the page go to the server, through memory shared with
-// it, a fraction of one page whatever the screen's size, and the server writes each changed
-// screen pixel once.
-
-// Opens it on `window` for the size it has now; null where it cannot show the page exactly or
-// at all: not X11, no RENDER extension, no memory shared with the server (MIT-SHM missing, or
-// the server on another machine), a window that is not 24 bits deep in 8-bit channels, or a
-// screen the page fits only shrunk or at a scale the server's fixed-point sampling cannot show
-// exactly (it can at every scale up to 20; QUILLMERE_STATS=1 says why not). Its Show answers false
-// once the window has changed to such a size. The pixmap is the shared memory itself where the
-// server shares pixmaps; QUILLMERE_X11_WITHOUT=shared-pixmaps has it put the changes into a pixmap
-// of the server's own instead, as a server that shares none makes it do.
-std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window* window);
-// Why it cannot open on `window` where the X server or its screen lacks what it needs (RENDER,
-// MIT-SHM, a depth of 24 bits), in words (server_scaling_problem.cpp); empty otherwise.
-std::string WhyXServerCannotScale(SDL_Window* window);
 
 }  // namespace standin::sdl
 

@@ -1,7 +1,6 @@
-// The SDL2 backend: the seam over a full-screen window (screen.cpp) and its events
-// (screen_events.cpp), a monotonic clock, waiting that wakes on time while it hands the
-// desktop's events to the shared layer and watches the display, the desktop's size and message
-// boxes.
+// The SDL2 backend's clock and wait: a monotonic clock, and a wait that wakes on time while it
+// pumps the desktop's events to the shared layer (screen_events.cpp) and watches the display.
+// The seam's other calls go on to the full-screen window (screen.cpp) and the message box.
 #include <SDL.h>
 
 #include <cerrno>

@@ -3,15 +3,15 @@
 // with the server (or, where the server shares no pixmaps, a pixmap of its own the spans are
 // put into); the clip of the window's picture is set to them, in bands of rows, so that the
 // server draws little more than what changed. At scale 1 the spans go straight onto the window
-// instead, a plain put the server does at about half the cost of drawing through RENDER. (Runs
-// of changed pixels instead of one span a row, a rect each, measured no cheaper for the server
-// at any scale: what the fewer pixels save, the more rects cost.)
+// instead, a plain put the server does at about half the cost of drawing through RENDER. A row
+// sends one span, from its first changed pixel to its last: what leaving out the unchanged runs
+// inside it would save in pixels, the server would spend on the more rects.
 //
 // The shared pixels may be drawn on again once the server has read them: each frame ends with a
 // round trip to the server, as the frame's last request is done, the program sleeping for it.
-// (Asking for an event with the put instead woke the program a second time each frame, the
-// event coming while it slept; asking for one as the next frame began woke the server twice,
-// and it then took the program's core from it in the middle of the frame.)
+// An event asked for with the put would wake the program a second time each frame, while it
+// sleeps; one asked for as the next frame begins would wake the server twice, taking the
+// program's core from it in the middle of the frame.
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,8 +30,9 @@
 
 #include "sdl/environment_list.h"
 #include "sdl/present/change_finder.h"
+#include "sdl/present/colour_map.h"
 #include "sdl/present/present_path.h"
-#include "sdl/present/surface_drawing.h"
+#include "sdl/present/x11_server_sampling.h"
 #include "sdl/x11/x11_desktop.h"
 #include "sdl/x11/x11_internal.h"
 
@@ -45,59 +46,6 @@ bool ChannelsOf8Bits(const XRenderPictFormat& format) {
          d.greenMask == 0xFF && d.blueMask == 0xFF;
 }
 
-// How the server samples the page: screen pixel X (and likewise Y) of the picture shows the
-// page pixel at X * step + offset, in 16.16 fixed point.
-struct Sampling {
-  XFixed step = 0;
-  XFixed offset = 0;
-};
-
-// The sampling that shows page pixel X / scale at every screen pixel X of the picture, if any.
-// The server takes the pixel's centre through the transform, rounding the 16.16 product to the
-// nearest 65536th, and then the pixel one 65536th below that, as its nearest filter does. A step
-// of 1 / scale rounded drifts along the picture, so each step near it is tried with the offsets
-// that keep every screen pixel inside its page pixel's block, and the offset taken is the middle
-// of those, furthest from either edge. Up to scale 20 one is always found.
-bool ExactSampling(int scale, Sampling& sampling) {
-  constexpr long long kOne = 65536;
-  bool found = false;
-  long long widest = -1;
-  for (long long step = kOne / scale - 1; step <= kOne / scale + 1; ++step) {
-    long long lowest = -kOne * kOne;
-    long long highest = kOne * kOne;
-    for (long long x = 0; x < static_cast<long long>(kPageWidth) * scale; ++x) {
-      const long long sampled = ((step * (x * kOne + kOne / 2) + kOne / 2) >> 16) - 1;
-      const long long block = x / scale * kOne;
-      lowest = std::max(lowest, block - sampled);
-      highest = std::min(highest, block + kOne - 1 - sampled);
-    }
-    if (lowest <= highest && highest - lowest > widest) {
-      widest = highest - lowest;
-      sampling = Sampling{static_cast<XFixed>(step), static_cast<XFixed>((lowest + highest) / 2)};
-      found = true;
-    }
-  }
-  return found;
-}
-
-// The scale for a window of this size and the sampling for it, or 0 when the server cannot show
-// the page on it exactly, and then why in `whyNot`.
-int ScaleFor(int width, int height, PictureRect& picture, Sampling& sampling, std::string& whyNot) {
-  picture = FitPicture(width, height);
-  if (picture.empty() || picture.width % kPageWidth != 0) {
-    whyNot = "the window is smaller than the page, which the X server would have to shrink";
-    return 0;
-  }
-  const int scale = picture.width / kPageWidth;
-  if (!ExactSampling(scale, sampling)) {
-    whyNot = "at " + std::to_string(scale) +
-             " times over, the X server's 16.16 fixed-point sampling cannot keep every screen "
-             "pixel on its own page pixel";
-    return 0;
-  }
-  return scale;
-}
-
 // Says why the server's scaling is not used, with QUILLMERE_STATS=1, once for the process.
 void SayWhyNotScaled(const std::string& why) {
   static bool said = false;
@@ -108,12 +56,11 @@ void SayWhyNotScaled(const std::string& why) {
   }
 }
 
-// The page pixels a band of rows may hold that were not changed, at a scale. Scaled through
-// RENDER, the server pays for each rect of the clip about as much as for a few thousand screen
-// pixels; a plain put at scale 1 pays little for a rect, and is sent every changed span as it is.
+// The page pixels a band of rows may hold that were not changed, at a scale: the slack through
+// RENDER (kScaledClipSlackPixels, in screen pixels) in page pixels. A plain put at scale 1 pays
+// little for a rect, and is sent every changed span as it is.
 long BandSlackAt(int scale) {
-  constexpr long kScreenPixels = 8192;
-  return scale == 1 ? 0 : kScreenPixels / (static_cast<long>(scale) * scale);
+  return scale == 1 ? 0 : kScaledClipSlackPixels / (static_cast<long>(scale) * scale);
 }
 
 bool attachRefused = false;
@@ -162,7 +109,7 @@ class ServerScaledPicture final : public PresentPath {
   int height_ = 0;
   PictureRect picture_;  // where the page lands on the window
   int scale_ = 0;
-  Sampling sampling_;
+  ServerSampling sampling_;
   ColourMap colourMap_;
   // What changed between pages, at the page's own size, and the bands of rows it is sent in.
   ChangeFinder changes_;
@@ -340,7 +287,7 @@ bool ServerScaledPicture::Show(const std::uint8_t* page, const ScreenColours& co
   SDL_GetWindowSize(window_, &width, &height);
   if (width != width_ || height != height_) {
     std::string whyNot;
-    scale_ = ScaleFor(width, height, picture_, sampling_, whyNot);
+    scale_ = ServerScaleFor(width, height, picture_, sampling_, whyNot);
     if (scale_ == 0) {
       SayWhyNotScaled(whyNot);
       return false;
@@ -396,12 +343,12 @@ std::unique_ptr<PresentPath> OpenServerScaledPicture(SDL_Window* window) {
   int height = 0;
   SDL_GetWindowSize(window, &width, &height);
   PictureRect picture;
-  Sampling sampling;
+  ServerSampling sampling;
   std::string whyNot;
   if (windowFormat == nullptr || pageFormat == nullptr || !ChannelsOf8Bits(*windowFormat)) {
     return nullptr;
   }
-  if (ScaleFor(width, height, picture, sampling, whyNot) == 0) {
+  if (ServerScaleFor(width, height, picture, sampling, whyNot) == 0) {
     SayWhyNotScaled(whyNot);
     return nullptr;
   }

@@ -1,5 +1,5 @@
 // Why the X server cannot scale the page itself, in words for QUILLMERE_STATS=1: what the server
-// or its screen lacks for server_scaled_picture.cpp.
+// or its screen lacks for x11_server_scaled.cpp.
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
