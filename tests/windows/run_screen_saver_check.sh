@@ -95,6 +95,23 @@ shows_frames() {
   return 1
 }
 
+# closes_on_return: the box, given the keyboard, is closed by Return within 10 s. A Return sent
+# while Wine is still mapping the box reaches nobody, so it is pressed again until the program
+# ends.
+closes_on_return() {
+  local box deadline=$((SECONDS + 10))
+  box=$(xdotool search --onlyvisible --name '^Quillmere$' | head -n 1)
+  [[ -n "$box" ]] && xdotool windowfocus "$box" 2>/dev/null
+  while kill -0 "$program_pid" 2>/dev/null; do
+    ((SECONDS < deadline)) || return 1
+    xdotool key Return
+    for _ in $(seq 10); do
+      kill -0 "$program_pid" 2>/dev/null || return 0
+      sleep 0.1
+    done
+  done
+}
+
 window_titled() { xwininfo -root -tree 2>/dev/null | grep -F "\"$1\": (" >/dev/null; }
 box_says() { grep -q "trace:msgbox:MSGBOX_OnInit L\"$1" "$work/stderr"; }
 
@@ -122,7 +139,7 @@ case $check in
       waits_for 30 box_says 'Quillmere has no settings' ||
         fail "($arguments) no box saying it has no settings within 30 s"
       waits_for 30 window_titled Quillmere || fail "($arguments) the box is not on the screen"
-      xdotool key Return
+      closes_on_return || fail "($arguments) Return did not close the box within 10 s"
       ends_with 0 10
     done
     echo "PASS: /c and no argument show the box saying it has no settings; closed, exit code 0"
