@@ -104,11 +104,12 @@ case_sway_keyboards() {
     fi
     alive_or_fail "(start $start) once the keyboard left"
     # A key pressed on a keyboard before the program has been told of the keyboard reaches no
-    # one, as wtype's may be: Esc is typed again until the program ends.
+    # one: wtype's keyboard is there a while before its Esc, and Esc is typed again (on a new
+    # keyboard) until the program ends.
     local deadline=$((SECONDS + patience))
     status=running
     while [[ $status == running ]] && ((SECONDS < deadline)); do
-      "${session[@]}" wtype -k Escape
+      "${session[@]}" wtype -s 300 -k Escape
       wait_exit "$program_pid" 3
     done
     [[ $status == 0 ]] || fail "(start $start) after Esc: $(ended_with), not exit code 0"

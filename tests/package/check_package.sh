@@ -106,9 +106,10 @@ done
 echo "the three manual pages render without a warning"
 
 # Both packages and the build's record, as a maintainer lints an upload. lintian's exit code is
-# 1 when it finds errors, 2 when it could not check at all.
+# 1 when it finds errors, 2 when it could not check at all. Its scratch goes in $work, which
+# goes at the end; in /tmp it leaves some behind.
 code=0
-lintian --pedantic --tag-display-limit 0 "${deb%.deb}.changes" >"$work/lintian" 2>&1 || code=$?
+TMPDIR=$work lintian --pedantic --tag-display-limit 0 "${deb%.deb}.changes" >"$work/lintian" 2>&1 || code=$?
 grep -v '^running with root privileges' "$work/lintian" || true
 ((code != 2)) || fail "lintian could not check the packages"
 if grep -q '^[EW]: ' "$work/lintian"; then

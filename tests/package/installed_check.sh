@@ -75,6 +75,9 @@ case $check in
     for command in quillmere quillmere-capture quillmere-make-images; do
       as_user_in_root "$root" env MANWIDTH=80 man -P cat "$command" >"$work/page" 2>"$work/warnings" ||
         fail "man $command does not render"
+      # sudo's own words (a host name it cannot resolve, say), where the root is reached through
+      # it, are not man's.
+      sed -i '/^sudo: /d' "$work/warnings"
       [[ ! -s "$work/warnings" ]] || {
         cat "$work/warnings" >&2
         fail "man $command warns"

@@ -38,7 +38,8 @@ echo "Building the source package quillmere_$version.dsc with dpkg-source"
 [[ -f "$work/quillmere_$version.dsc" ]] || fail "dpkg-source made no quillmere_$version.dsc"
 
 code=0
-lintian --pedantic --tag-display-limit 0 "$work/quillmere_$version.dsc" >"$work/lintian" 2>&1 ||
+# Its scratch in $work, which goes at the end; in /tmp lintian leaves some behind.
+TMPDIR=$work lintian --pedantic --tag-display-limit 0 "$work/quillmere_$version.dsc" >"$work/lintian" 2>&1 ||
   code=$?
 grep -v '^running with root privileges' "$work/lintian" || true
 ((code != 2)) || fail "lintian could not check the source package"

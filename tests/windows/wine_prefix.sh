@@ -11,6 +11,10 @@
 # else changed. Made under a lock, so runs side by side make it only once. Returns 1, with
 # Wine's words on standard error, when it cannot be made.
 
+# Wine reads Linux file names in the locale's encoding: in a UTF-8 one, as a desktop's is, folder
+# names past ASCII are names it can open (with no locale set, the POSIX one, it cannot).
+export LC_ALL=C.UTF-8
+
 use_wine_prefix() {
   export WINEPREFIX=$1
   # Wine's scratch (its server's folder) beside the prefix, not in /tmp, where Wine leaves it.
