@@ -5,32 +5,8 @@
 
 # The picture on a 1280 x 1024 screen: twice the page, between black bars.
 picture=(0 32 1280 960)
-extra_pids=()
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  for log in "$work"/*.stderr; do
-    [[ -s "$log" ]] || continue
-    echo "--- $(basename "$log"):" >&2
-    cat "$log" >&2
-  done
-  exit 1
-}
-
-pass() {
-  echo "PASS ($case_name): $*"
-  exit 0
-}
-
-# Ends the helpers this script started (window manager, compositor, xterm) before the screen.
-end_helpers() {
-  local pid
-  for pid in "${extra_pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  end_virtual_screen
-}
-trap end_helpers EXIT
+# shellcheck source=case_verdict.sh
+source "$(dirname "${BASH_SOURCE[0]}")/case_verdict.sh"
 
 # start_program NAME [FOLDER]: starts the program in FOLDER (a fresh one holding the images
 # unless given), its standard error in $work/NAME.stderr; sets program_pid. The first program

@@ -39,31 +39,8 @@ source "$here/../../scripts/virtual_screen.sh"
 # shellcheck source=../realwindow/waits.sh
 source "$here/../realwindow/waits.sh"
 
-extra_pids=()
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  for log in "$work"/*.stderr; do
-    [[ -s "$log" ]] || continue
-    echo "--- $(basename "$log"):" >&2
-    cat "$log" >&2
-  done
-  exit 1
-}
-
-pass() {
-  echo "PASS ($case_name): $*"
-  exit 0
-}
-
-end_helpers() {
-  local pid
-  for pid in "${extra_pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  end_virtual_screen
-}
-trap end_helpers EXIT
+# shellcheck source=case_verdict.sh
+source "$here/case_verdict.sh"
 
 # start_program NAME [ARG...]: the program on those arguments in a fresh folder holding the
 # images, its standard error in $work/NAME.stderr; sets program_pid.

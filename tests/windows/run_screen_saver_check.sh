@@ -21,6 +21,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/wine_prefix.sh"
 source "$here/../../scripts/virtual_screen.sh"
+# shellcheck source=wine_program_watch.sh
+source "$here/wine_program_watch.sh"
+program_name=quillmere.scr
 
 end_wine() { [[ -n "${WINEPREFIX:-}" ]] && wineserver -k 2>/dev/null || true; }
 trap 'end_wine; end_virtual_screen' EXIT
@@ -48,52 +51,9 @@ start_saver() {
   program_pid=$!
 }
 
-# waits_for SECONDS COMMAND...: true once the command succeeds, false if it never does in time
-# or the program has ended.
-waits_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    kill -0 "$program_pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-}
 
-# ends_with STATUS SECONDS: the program ends within SECONDS with exit code STATUS.
-ends_with() {
-  local expected=$1 seconds=$2
-  for _ in $(seq $((seconds * 10))); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$program_pid" 2>/dev/null && fail "quillmere.scr still runs $seconds s later"
-  local status=0
-  wait "$program_pid" || status=$?
-  program_pid=""
-  ((status == expected)) || fail "exit code $status, not $expected"
-}
 
-shoot() { xwd -root -silent | convert xwd:- "rgb:$1"; }
 
-# shows_frames: two shots a little apart are both frames of the effect, within 30 s.
-shows_frames() {
-  local deadline=$((SECONDS + 30))
-  while ((SECONDS < deadline)); do
-    kill -0 "$program_pid" 2>/dev/null || fail "quillmere.scr ended before it animated"
-    if shoot "$work/first.rgb" && sleep 0.3 && shoot "$work/second.rgb"; then
-      set +o pipefail
-      "$capture" -n 3000 -C "$work/run" --raw - 2>/dev/null |
-        "$frame_match" "$work/first.rgb" "$work/second.rgb" >"$work/verdict" 2>&1
-      local status=${PIPESTATUS[1]}
-      set -o pipefail
-      ((status == 0)) && return 0
-    fi
-    sleep 0.5
-  done
-  cat "$work/verdict" >&2
-  return 1
-}
 
 # closes_on_return: the box, given the keyboard, is closed by Return within 10 s. A Return sent
 # while Wine is still mapping the box reaches nobody, so it is pressed again until the program
@@ -112,21 +72,19 @@ closes_on_return() {
   done
 }
 
-window_titled() { xwininfo -root -tree 2>/dev/null | grep -F "\"$1\": (" >/dev/null; }
-box_says() { grep -q "trace:msgbox:MSGBOX_OnInit L\"$1" "$work/stderr"; }
 
 case $check in
   run)
     for way in key pointer; do
       start_saver /s
       waits_for 30 window_titled Quillmere || fail "($way) no window titled \"Quillmere\" within 30 s"
-      shows_frames || fail "($way) the screen never showed two different frames of the effect"
+      shows_frames "$work/run" || fail "($way) the screen never showed two different frames of the effect"
       if [[ $way == key ]]; then
         xdotool key space
       else
         # A move of a few pixels from where it was is the desk's, not the user's.
         xdotool mousemove_relative 2 1
-        shows_frames || fail "a move of 2 pixels ended it"
+        shows_frames "$work/run" || fail "a move of 2 pixels ended it"
         xdotool mousemove_relative 40 40
       fi
       ends_with 0 5

@@ -51,6 +51,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/wine_prefix.sh"
 source "$here/../../scripts/virtual_screen.sh"
+# shellcheck source=wine_program_watch.sh
+source "$here/wine_program_watch.sh"
 
 # Wine's own processes outlive the program; they go before the screen they were started on.
 openbox_pid=""
@@ -134,58 +136,8 @@ fi
 (cd "$start_in" && exec wine "$home/quillmere.exe" >"$work/stderr" 2>&1) &
 program_pid=$!
 
-# waits_for SECONDS COMMAND...: true once the command succeeds, false if it never does in time.
-waits_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    kill -0 "$program_pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-}
-# Exactly, case and all (xdotool's search ignores case). The greps on xwininfo's tree read it
-# whole: with pipefail, a grep -q that stopped at the match would make xwininfo, still writing
-# the windows after it (a window manager's frames), end on SIGPIPE, and the match count as none.
-window_titled() { xwininfo -root -tree 2>/dev/null | grep -F "\"$1\": (" >/dev/null; }
-box_says() { grep -q "trace:msgbox:MSGBOX_OnInit L\"$1" "$work/stderr"; }
 
-# ends_with STATUS SECONDS: the program ends within SECONDS with exit code STATUS.
-ends_with() {
-  local expected=$1 seconds=$2
-  for _ in $(seq $((seconds * 10))); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$program_pid" 2>/dev/null && fail "quillmere.exe still runs $seconds s later"
-  local status=0
-  wait "$program_pid" || status=$?
-  program_pid=""
-  ((status == expected)) || fail "exit code $status, not $expected"
-}
 
-# Two shots a little apart, until both are frames of the effect or 30 s have gone; the last
-# verdict is the one reported.
-shows_frames() {
-  local images=$1 match_options=$2
-  local deadline=$((SECONDS + 30))
-  while ((SECONDS < deadline)); do
-    kill -0 "$program_pid" 2>/dev/null || fail "quillmere.exe ended before it animated"
-    if shoot "$work/first.rgb" && sleep 0.3 && shoot "$work/second.rgb"; then
-      # The matcher stops reading once it has found both shots.
-      set +o pipefail
-      "$capture" -n 3000 -C "$images" --raw - 2>/dev/null |
-        "$frame_match" $match_options "$work/first.rgb" "$work/second.rgb" >"$work/verdict" 2>&1
-      local status=${PIPESTATUS[1]}
-      set -o pipefail
-      ((status == 0)) && { cat "$work/verdict"; return 0; }
-    fi
-    sleep 0.5
-  done
-  cat "$work/verdict" >&2
-  return 1
-}
-shoot() { xwd -root -silent | convert xwd:- "rgb:$1"; }
 # box_like_twin CAPTION: the program's box and a twin of it, a box of the test's own with the same
 # caption and text that the same Wine draws with the same fonts, both on the screen at once
 # (box_twin.exe moves its own clear of the program's): one screenshot shows the program's text
