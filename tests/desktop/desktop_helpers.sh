@@ -1,5 +1,5 @@
 # shellcheck shell=bash disable=SC2154 # program, images, checker and case_name are the caller's
-# Sourced by run_desktop_case.sh: what every desktop case shares: failing and passing, the
+# Sourced by run_desktop_case.sh and run_window_mode_case.sh: what every desktop case shares: failing and passing, the
 # helpers it starts and ends, the program started, the screen shot and compared with the
 # effect's frames, the windows found, and the window managers and xterm started.
 
@@ -8,9 +8,10 @@ picture=(0 32 1280 960)
 # shellcheck source=case_verdict.sh
 source "$(dirname "${BASH_SOURCE[0]}")/case_verdict.sh"
 
-# start_program NAME [FOLDER]: starts the program in FOLDER (a fresh one holding the images
-# unless given), its standard error in $work/NAME.stderr; sets program_pid. The first program
-# started notes the start that frames_by_now counts from, which bounds every later one's too.
+# start_program NAME [FOLDER [ARG...]]: starts the program on those arguments in FOLDER (a fresh
+# one holding the images unless given, or given as ""), its standard error in
+# $work/NAME.stderr; sets program_pid. The first program started notes the start that
+# frames_by_now counts from, which bounds every later one's too.
 start_program() {
   local name=$1 folder=${2:-}
   if [[ -z "$folder" ]]; then
@@ -20,7 +21,8 @@ start_program() {
   fi
   [[ -n "$program_started_us" ]] || note_program_start
   # SIGINT as from a terminal: a script's background jobs would otherwise start with it ignored.
-  (cd "$folder" && exec env --default-signal=INT "$program" 2>"$work/$name.stderr" </dev/null) &
+  (cd "$folder" && exec env --default-signal=INT "$program" "${@:3}" 2>"$work/$name.stderr" \
+    </dev/null) &
   program_pid=$!
 }
 

@@ -39,47 +39,10 @@ source "$here/../../scripts/virtual_screen.sh"
 # shellcheck source=../realwindow/waits.sh
 source "$here/../realwindow/waits.sh"
 
-# shellcheck source=case_verdict.sh
-source "$here/case_verdict.sh"
+# shellcheck source=desktop_helpers.sh
+source "$here/desktop_helpers.sh"
 
-# start_program NAME [ARG...]: the program on those arguments in a fresh folder holding the
-# images, its standard error in $work/NAME.stderr; sets program_pid.
-start_program() {
-  local name=$1 folder="$work/$1"
-  mkdir -p "$folder"
-  ln -sf "$images/bump.pcx" "$images/BUMPMAP.PCX" "$folder/"
-  [[ -n "$program_started_us" ]] || note_program_start
-  (cd "$folder" && exec "$program" "${@:2}" 2>"$work/$name.stderr" </dev/null) &
-  program_pid=$!
-}
-
-# shoot FILE: the part of the screen the case looks at now, set by each case.
-shoot() { xwd -root -silent >"$1"; }
-
-# wait_for_frames: until two shots a little apart show two different exact frames of the effect
-# in `picture` (X Y WIDTH HEIGHT of the shot), black around it; false if they have not within
-# the patience, or once the program has ended. The last verdict is in $work/verdict.
-wait_for_frames() {
-  local deadline=$((SECONDS + patience))
-  echo "no shot taken" >"$work/verdict"
-  while ((SECONDS < deadline)); do
-    if ! kill -0 "$program_pid" 2>/dev/null; then
-      echo "the program has ended" >"$work/verdict"
-      return 1
-    fi
-    if shoot "$work/first.xwd" && sleep 0.15 && shoot "$work/second.xwd" &&
-       "$checker" --frames --up-to "$(frames_by_now)" "$images" "${picture[@]}" \
-         "$work/first.xwd" "$work/second.xwd" >"$work/shots" 2>&1; then
-      return 0
-    fi
-    { echo "none within $patience s; the last two shots:"; cat "$work/shots"; } >"$work/verdict"
-    sleep 0.1
-  done
-  return 1
-}
-
-# The program's window, known by its window class, and how many there are.
-program_window() { xdotool search --classname '^Quillmere$' 2>/dev/null | head -n1; }
+# How many windows of the program's class there are.
 program_window_count() { xdotool search --classname '^Quillmere$' 2>/dev/null | wc -l; }
 
 # size_is ID WIDTHxHEIGHT: window ID is that size.
@@ -95,8 +58,6 @@ signal_ends_with_0() {
   program_pid=""
 }
 
-now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
-
 case "$case_name" in
   window-openbox)
     start_virtual_screen 1600x1200 || fail "no virtual screen"
@@ -105,7 +66,7 @@ case "$case_name" in
     until_true "$patience" sh -c "xprop -root _NET_WORKAREA | grep -q =" ||
       fail "openbox set no work area within $patience s"
     started_us=$(now_us)
-    QUILLMERE_STATS=1 start_program main --window
+    QUILLMERE_STATS=1 start_program main "" --window
     until_true "$patience" program_window || fail "no window within $patience s"
     window=$(program_window)
     until_true "$patience" sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" ||
@@ -161,7 +122,7 @@ case "$case_name" in
     ((animated_us + away_us <= ran_us)) ||
       fail "$animated s of animation counted in a run of $((ran_us / 1000)) ms, $((away_us / 1000)) ms of it minimised"
     # Closed by the window manager.
-    start_program closed --window
+    start_program closed "" --window
     until_true "$patience" program_window || fail "(closed) no window within $patience s"
     window=$(program_window)
     until_true "$patience" sh -c "[ \"\$(xdotool getwindowfocus)\" = $window ]" ||
@@ -194,7 +155,7 @@ case "$case_name" in
     # Weston draws its pointer on the output: kept in a corner, out of the way of the window
     # (weston puts it at random, seldom reaching that far) and of the picture.
     xdotool mousemove 1279 1023
-    DISPLAY="" WAYLAND_DISPLAY=wayland-quillmere start_program main --window
+    DISPLAY="" WAYLAND_DISPLAY=wayland-quillmere start_program main "" --window
     until_true "$patience" shows_window "640 480" ||
       fail "no 640x480 window on weston's output within $patience s"
     picture=(0 0 640 480)
@@ -219,7 +180,7 @@ case "$case_name" in
     given=$(head -n1 "$work/given.out")
     # A copy in a window of its own runs already, beside the given window: a hack draws all the
     # same, rather than bringing that copy to the front.
-    start_program own --window
+    start_program own "" --window
     extra_pids+=("$program_pid")
     until_true "$patience" program_window || fail "the copy in a window of its own did not map"
     xdotool windowmove "$(program_window)" 1000 980
@@ -231,9 +192,9 @@ case "$case_name" in
     picture=(80 60 640 480)
     for way in screen-saver window-id; do
       if [[ $way == screen-saver ]]; then
-        XSCREENSAVER_WINDOW=$given start_program "$way" --root
+        XSCREENSAVER_WINDOW=$given start_program "$way" "" --root
       else
-        start_program "$way" --window-id "$given"
+        start_program "$way" "" --window-id "$given"
       fi
       wait_for_frames || fail "($way) no exact frames in the given window: $(cat "$work/verdict")"
       (($(program_window_count) == 1)) || fail "($way) a window of its own"
@@ -268,7 +229,7 @@ case "$case_name" in
     start_virtual_screen || fail "no virtual screen"
     picture=(0 32 1280 960)
     unset XSCREENSAVER_WINDOW
-    start_program main --root
+    start_program main "" --root
     wait_for_frames || fail "no exact frames on the root window: $(cat "$work/verdict")"
     [[ -z "$(program_window)" ]] || fail "a window of its own"
     signal_ends_with_0 TERM
