@@ -20,6 +20,12 @@ struct WindowRecord {
   bool active = false;      // the last WM_ACTIVATEAPP dispatched to it said the program is active
 };
 
+// Whether `name` is text: class names given as atoms (MAKEINTRESOURCE) are not supported, and
+// match nothing.
+inline bool IsText(LPCSTR name) {
+  return reinterpret_cast<std::uintptr_t>(name) > 0xFFFF;
+}
+
 // The record of a live window; null for an unknown or destroyed one.
 WindowRecord* FindWindow(HWND window);
 

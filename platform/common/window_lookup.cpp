@@ -8,6 +8,8 @@
 #include "common/call_hook.h"
 #include "common/layer_internal.h"
 
+using standin::IsText;
+
 namespace {
 
 // A window of another program, known by the desktop's number for it. Its HWND is the record's
@@ -24,11 +26,6 @@ OtherProgramWindow* FindOther(HWND window) {
     }
   }
   return nullptr;
-}
-
-// Class names given as atoms (MAKEINTRESOURCE) are not supported; they match nothing.
-bool IsText(LPCSTR name) {
-  return reinterpret_cast<std::uintptr_t>(name) > 0xFFFF;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "common/layer_for_backends.h"
 #include "common/layer_internal.h"
 
+using standin::IsText;
+
 namespace {
 
 struct WindowClass {
@@ -22,11 +24,6 @@ std::vector<std::unique_ptr<standin::WindowRecord>> windows;
 
 HWND HandleOf(standin::WindowRecord* record) {
   return reinterpret_cast<HWND>(record);
-}
-
-// Class names given as atoms (MAKEINTRESOURCE) are not supported; they match nothing.
-bool IsText(LPCSTR name) {
-  return reinterpret_cast<std::uintptr_t>(name) > 0xFFFF;
 }
 
 const WindowClass* FindClass(LPCSTR name) {
