@@ -138,9 +138,6 @@ bool OpenScreen(HWND owner) {
   // borderless, and asks the desktop for the full-screen state where it has one: on Wayland
   // through SDL; on X11 of the window manager, and so only where one runs, as SDL's own
   // full-screen window waits a tenth of a second for an answer that no one gives there.
-  SDL_Rect bounds{0, 0, desktop.w, desktop.h};
-  SDL_GetDisplayBounds(0, &bounds);
-  NarrowToOneMonitor(bounds);
   const bool onWayland = VideoOnWayland();
   // The desktop knows the window by the program's own window title (and class: StartVideo).
   const ScreenPlace place = RequestedScreen().place;
@@ -151,6 +148,10 @@ bool OpenScreen(HWND owner) {
       return false;
     }
   } else {
+    // One monitor of the screen, where the X screen is made of several.
+    SDL_Rect bounds{0, 0, desktop.w, desktop.h};
+    SDL_GetDisplayBounds(0, &bounds);
+    NarrowToOneMonitor(bounds);
     const auto makeWindow = [&](std::uint32_t extraFlags) {
       screen.window =
           SDL_CreateWindow(WindowTitle(owner), bounds.x, bounds.y, bounds.w, bounds.h,
@@ -164,14 +165,14 @@ bool OpenScreen(HWND owner) {
     makeWindow(withoutGl);
     if (withoutGl != 0) {
       AfterWindowWithoutGl();
-    }
-    if (screen.window != nullptr && withoutGl != 0) {
-      screen.path = OpenCompositorScaledPicture(screen.window, passedOver);
-      if (screen.path != nullptr) {
-        SDL_GetWindowSize(screen.window, &screen.pathWidth, &screen.pathHeight);
-      } else {
-        SDL_DestroyWindow(screen.window);
-        makeWindow(0);
+      if (screen.window != nullptr) {
+        screen.path = OpenCompositorScaledPicture(screen.window, passedOver);
+        if (screen.path != nullptr) {
+          SDL_GetWindowSize(screen.window, &screen.pathWidth, &screen.pathHeight);
+        } else {
+          SDL_DestroyWindow(screen.window);
+          makeWindow(0);
+        }
       }
     }
     if (screen.window == nullptr) {
