@@ -165,17 +165,18 @@ void CompositorScaledPicture::Write(PageBuffer& target, const std::uint8_t* page
 
 // Shows `target` with the rows changed since the last commit as its damage.
 void CompositorScaledPicture::Commit(PageBuffer& target) {
-  damageRects_.Clear();
-  for (int r = 0; r < kPageHeight; ++r) {
-    if (!damage_[r].empty()) {
-      damageRects_.Add(damage_[r].first, damage_[r].last + 1, r, r + 1);
-      damage_[r] = RowSpan{};
-    }
-  }
   wl_surface_attach(surface_, target.buffer, 0, 0);
   if (damageAll_) {
+    damage_.fill(RowSpan{});
     wl_surface_damage_buffer(surface_, 0, 0, layout_.width, layout_.height);
   } else {
+    damageRects_.Clear();
+    for (int r = 0; r < kPageHeight; ++r) {
+      if (!damage_[r].empty()) {
+        damageRects_.Add(damage_[r].first, damage_[r].last + 1, r, r + 1);
+        damage_[r] = RowSpan{};
+      }
+    }
     for (const PictureRect& rect : damageRects_.Rects()) {
       const int d = layout_.drawn;
       wl_surface_damage_buffer(surface_, layout_.left + rect.x * d, layout_.top + rect.y * d,
