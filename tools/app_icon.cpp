@@ -123,15 +123,13 @@ IconPicture MakeAppIcon(int size) {
   if (size < 1 || size > 1024) {
     return icon;
   }
+  icon.size = size;
+  icon.rgba.assign(static_cast<std::size_t>(size) * size * 4, 0);
   if (size <= kLargestMark) {
-    icon.size = size;
-    icon.rgba.assign(static_cast<std::size_t>(size) * size * 4, 0);
     DrawMark(icon);
     return icon;
   }
   const std::vector<PaletteEntry> frame = CentredFrame();
-  icon.size = size;
-  icon.rgba.assign(static_cast<std::size_t>(size) * size * 4, 0);
   const double step = static_cast<double>(kCropSide) / size;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
