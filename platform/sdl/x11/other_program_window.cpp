@@ -43,24 +43,12 @@ Display* OwnConnection() {
 // runs or it keeps none.
 std::vector<Window> ManagedWindows(Display* display) {
   std::vector<Window> windows;
-  const Atom list = XInternAtom(display, "_NET_CLIENT_LIST", True);
-  if (list == None) {
-    return windows;
-  }
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 4096, False, XA_WINDOW,
-                         &type, &format, &count, &after, &data) == Success &&
-      type == XA_WINDOW && format == 32) {
-    // Xlib hands 32-bit items as longs.
-    const auto* ids = reinterpret_cast<const unsigned long*>(data);
-    windows.assign(ids, ids + count);
-  }
-  if (data != nullptr) {
-    XFree(data);
+  WindowProperty list;
+  if (ReadProperty(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW, 4096,
+                   list) &&
+      list.type == XA_WINDOW && list.format == 32) {
+    const auto* ids = reinterpret_cast<const unsigned long*>(list.data);
+    windows.assign(ids, ids + list.count);
   }
   return windows;
 }
@@ -79,23 +67,10 @@ bool HasClass(Display* display, Window window, const char* className) {
 // Whether the window's title is `title`: its UTF-8 _NET_WM_NAME where it has one, else WM_NAME.
 bool HasTitle(Display* display, Window window, const char* title) {
   const std::size_t length = std::strlen(title);
-  const Atom netName = XInternAtom(display, "_NET_WM_NAME", True);
-  if (netName != None) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool read = XGetWindowProperty(display, window, netName, 0, 1024, False, AnyPropertyType,
-                                         &type, &format, &count, &after, &data) == Success &&
-                      type != None && format == 8;
-    const bool matches = read && count == length && std::memcmp(data, title, length) == 0;
-    if (data != nullptr) {
-      XFree(data);
-    }
-    if (read) {
-      return matches;
-    }
+  WindowProperty netName;
+  if (ReadProperty(display, window, "_NET_WM_NAME", AnyPropertyType, 1024, netName) &&
+      netName.type != None && netName.format == 8) {
+    return netName.count == length && std::memcmp(netName.data, title, length) == 0;
   }
   XTextProperty name{};
   if (XGetWMName(display, window, &name) == 0) {

@@ -3,62 +3,52 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "sdl/x11/x11_internal.h"
 
 namespace standin::sdl {
 
-bool HasProperty(Display* display, Window window, const char* name, Atom* value) {
-  const Atom property = XInternAtom(display, name, True);
-  if (property == None) {
-    return false;
-  }
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  const bool found = XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType,
-                                        &type, &format, &count, &after, &data) == Success &&
-                     type != None;
-  if (found && value != nullptr && format == 32 && count == 1) {
-    unsigned long word = 0;
-    std::memcpy(&word, data, sizeof(word));
-    *value = static_cast<Atom>(word);
-  }
+WindowProperty::~WindowProperty() {
   if (data != nullptr) {
     XFree(data);
+  }
+}
+
+bool ReadProperty(Display* display, Window window, const char* name, Atom wanted, long words,
+                  WindowProperty& property) {
+  const Atom atom = XInternAtom(display, name, True);
+  if (atom == None) {
+    return false;  // never named on this server, so on no window
+  }
+  unsigned long after = 0;
+  return XGetWindowProperty(display, window, atom, 0, words, False, wanted, &property.type,
+                            &property.format, &property.count, &after, &property.data) == Success;
+}
+
+bool HasProperty(Display* display, Window window, const char* name, Atom* value) {
+  WindowProperty property;
+  const bool found =
+      ReadProperty(display, window, name, AnyPropertyType, 1, property) && property.type != None;
+  if (found && value != nullptr && property.format == 32 && property.count == 1) {
+    unsigned long word = 0;
+    std::memcpy(&word, property.data, sizeof(word));
+    *value = static_cast<Atom>(word);
   }
   return found;
 }
 
 bool PropertyListsAtom(Display* display, Window window, const char* name, const char* atom) {
-  const Atom property = XInternAtom(display, name, True);
   const Atom wanted = XInternAtom(display, atom, True);
-  if (property == None || wanted == None) {
-    return false;  // never named on this server, so on no window
-  }
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  bool listed = false;
+  WindowProperty property;
   // A window manager lists a few dozen atoms; 1024 words is any list's whole.
-  if (XGetWindowProperty(display, window, property, 0, 1024, False, XA_ATOM, &type, &format, &count,
-                         &after, &data) == Success &&
-      type == XA_ATOM && format == 32) {
-    // Xlib hands 32-bit items as longs.
-    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-    for (unsigned long i = 0; i < count && !listed; ++i) {
-      listed = atoms[i] == wanted;
-    }
+  if (wanted == None || !ReadProperty(display, window, name, XA_ATOM, 1024, property) ||
+      property.type != XA_ATOM || property.format != 32) {
+    return false;
   }
-  if (data != nullptr) {
-    XFree(data);
-  }
-  return listed;
+  const auto* atoms = reinterpret_cast<const unsigned long*>(property.data);
+  return std::find(atoms, atoms + property.count, wanted) != atoms + property.count;
 }
 
 bool WindowManagerRuns(Display* display) {

@@ -64,6 +64,23 @@ struct MonitorRect {
 // where none does or the server lists none.
 bool MonitorAt(Display* display, int x, int y, MonitorRect& rect);
 
+// A window's property as Xlib hands it (32-bit items as longs), freed when it goes; `type` None
+// where the window lacks it.
+struct WindowProperty {
+  WindowProperty() = default;
+  WindowProperty(const WindowProperty&) = delete;
+  WindowProperty& operator=(const WindowProperty&) = delete;
+  ~WindowProperty();
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned char* data = nullptr;
+};
+// Reads `window`'s property `name`, at most `words` 32-bit words of it, of type `wanted`
+// (AnyPropertyType: any) into `property`; false where the server never named `name` or the
+// read failed.
+bool ReadProperty(Display* display, Window window, const char* name, Atom wanted, long words,
+                  WindowProperty& property);
 // Whether `window` has the property `name` (of any type); a one-word value in `value`.
 bool HasProperty(Display* display, Window window, const char* name, Atom* value = nullptr);
 // Whether `window`'s property `name`, a list of atoms, holds the atom named `atom`.
