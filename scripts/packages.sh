@@ -19,6 +19,9 @@ TEST_PACKAGES+=(wtype)
 # window above the others, one whose panel may come over it at start, and one that frames every
 # window with a title bar.
 TEST_PACKAGES+=(bspwm awesome twm)
+# Tiling window managers that float a window over the ones they tile: one with no desktop hints
+# at all, one that hides the window only when asked to.
+TEST_PACKAGES+=(xmonad spectrwm)
 # A compositor that filters what it scales (mutter, nested, on a session bus of its own).
 TEST_PACKAGES+=(mutter dbus-daemon)
 # To build the web page and serve it (scripts/web.sh).

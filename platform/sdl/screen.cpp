@@ -374,6 +374,8 @@ void StepAside() {
     case Covering::kItself:
       SDL_SetWindowAlwaysOnTop(screen.window, SDL_FALSE);
       SDL_MinimizeWindow(screen.window);
+      // A window manager that keeps it over the others all the same has it moved out of sight.
+      MoveOutOfSight(screen.window);
       break;
     case Covering::kX11FullScreen:
       // Minimised where the window manager gives minimised windows back; elsewhere (a tiling
@@ -406,6 +408,7 @@ void ComeToFront() {
     SDL_RestoreWindow(screen.window);
   }
   if (screen.covering == Covering::kItself) {
+    MoveBackIntoSight(screen.window);
     SDL_SetWindowAlwaysOnTop(screen.window, SDL_TRUE);
   } else if (screen.leftFullScreen) {
     ComeBackFromBehind(screen.window);

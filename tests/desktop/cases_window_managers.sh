@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Sourced by run_desktop_case.sh: the cases of window managers: switching away and back under openbox, icewm, i3, bspwm, awesome and twm, one that lists no full-screen state, panels and title bars. A case CASE is the function case_CASE (dashes as
+# Sourced by run_desktop_case.sh: the cases of window managers: switching away and back under openbox, icewm, i3, bspwm, awesome, twm, xmonad and spectrwm, one that lists no full-screen state, panels and title bars. A case CASE is the function case_CASE (dashes as
 # underscores); each uses the helpers of desktop_helpers.sh.
 
 case_openbox_switch() {
@@ -263,4 +263,57 @@ case_twm() {
   switch_away_and_back twm_switch
   end_with_esc
   pass "the whole screen exact under twm; the xterm seen when given the focus; exact frames back"
+}
+
+# Under xmonad's default configuration, which offers no desktop hints of any kind, floats a
+# window of a fixed size above the windows it tiles, draws its border on the window itself and
+# ignores iconifying: the whole screen exact from the start, its border not on the screen; the
+# xterm seen and given the keys when xmonad's own focus keys go to it (alt+j, alt+k); the
+# program focused again shows exact frames over the whole screen.
+case_xmonad() {
+  start_virtual_screen || fail "no virtual screen"
+  # What xmonad keeps between runs stays in the test's folder.
+  HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+    XDG_DATA_HOME="$work/data" xmonad 2>"$work/xmonad.stderr" &
+  extra_pids+=($!)
+  start_xterm
+  managed() { xprop -id "$xterm_window" WM_STATE | grep -q 'window state: Normal'; }
+  until_true "$patience" managed || fail "xmonad did not manage the xterm within $patience s"
+  start_program main
+  wait_for_frames || fail "no exact frames over the whole screen under xmonad: $(cat "$work/verdict")"
+  # Its focus keys go round the windows; with two, either key goes to the other one.
+  xmonad_key() { focus_is "$2" || xdotool key "$1"; }
+  xmonad_next() { xmonad_key alt+j "$1"; }
+  xmonad_previous() { xmonad_key alt+k "$1"; }
+  switch_away_and_back xmonad_next xmonad_previous
+  end_with_esc
+  pass "the whole screen exact under xmonad; the xterm seen and given the keys when focused; exact frames back"
+}
+
+# Under spectrwm, which floats the window above the windows it tiles once it has left the
+# full-screen state, lists no minimising, and iconifies a window asked to be hidden: the whole
+# screen exact from the start; the xterm seen and given the keys when spectrwm's focus key goes
+# to it (alt+j), or when it is activated as a task bar does; the program activated again shows
+# exact frames over the whole screen.
+case_spectrwm() {
+  start_virtual_screen || fail "no virtual screen"
+  HOME="$work" XDG_CONFIG_HOME="$work/config" spectrwm 2>"$work/spectrwm.stderr" &
+  extra_pids+=($!)
+  until_true "$patience" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
+    fail "spectrwm did not start within $patience s"
+  start_xterm
+  start_program main
+  wait_for_frames || fail "no exact frames over the whole screen under spectrwm: $(cat "$work/verdict")"
+  # Away with its focus key; back as a task bar does, as an iconified window is none of those
+  # the key goes round.
+  spectrwm_switch() {
+    if [[ $1 == "$xterm_window" ]]; then
+      focus_is "$1" || xdotool key alt+j
+    else
+      xdotool windowactivate "$1"
+    fi
+  }
+  switch_away_and_back spectrwm_switch activate
+  end_with_esc
+  pass "the whole screen exact under spectrwm; the xterm seen and given the keys when switched to; exact frames back"
 }

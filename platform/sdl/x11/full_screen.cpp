@@ -144,10 +144,10 @@ void KeepScreenPlace(SDL_Window* window) {
     asks = 0;
     return;
   }
-  // A window manager that draws its border on the window itself (xmonad's), or keeps it from
-  // its place however often asked: said once, as the picture then misses part of the screen.
+  // A window manager that keeps it from its place however often asked (or its border on the
+  // screen): said once, as the picture then misses part of the screen.
   static bool said = false;
-  if (!said && (attributes.border_width > 0 || asks == kMostAsks)) {
+  if (!said && asks == kMostAsks) {
     std::fprintf(stderr,
                  "standin: the window manager keeps %s: the picture does not cover the whole "
                  "screen\n",
@@ -167,14 +167,55 @@ void KeepScreenPlace(SDL_Window* window) {
     AskState(x, 0, fullScreen);
     AskState(x, 1, fullScreen);
   } else if (!WindowManagerOffersFullScreen(window) &&
-             (WindowManagerRuns(x.display) || Reparented(x, attributes.root))) {
+             (WindowManagerRuns(x.display) || Reparented(x, attributes.root) ||
+              attributes.border_width > 0)) {
     ++asks;
     // A window that covers the screen itself, put elsewhere by a window manager that offers no
-    // full-screen state: asked back to its place (its gravity keeps any frame off it).
-    XMoveResizeWindow(x.display, x.window, place.x, place.y, static_cast<unsigned>(place.width),
-                      static_cast<unsigned>(place.height));
+    // full-screen state: asked back to its place (its gravity keeps any frame off it). One that
+    // draws its border on the window itself (xmonad's) has the border put just off the screen.
+    const int border = attributes.border_width;
+    XMoveResizeWindow(x.display, x.window, place.x - border, place.y - border,
+                      static_cast<unsigned>(place.width), static_cast<unsigned>(place.height));
     XFlush(x.display);
   }
+}
+
+namespace {
+
+// Where the window was before it was moved out of sight (its outer corner); none while it is in
+// sight.
+struct OutOfSight {
+  bool moved = false;
+  int x = 0;
+  int y = 0;
+};
+OutOfSight outOfSight;
+
+}  // namespace
+
+void MoveOutOfSight(SDL_Window* window) {
+  const XWindowRef x = XWindowOf(window);
+  XWindowAttributes attributes{};
+  if (x.display == nullptr || XGetWindowAttributes(x.display, x.window, &attributes) == 0 ||
+      attributes.map_state != IsViewable || attributes.border_width == 0 ||
+      Reparented(x, attributes.root)) {
+    return;
+  }
+  // Left of every monitor by its whole width, border and all.
+  outOfSight = OutOfSight{true, attributes.x, attributes.y};
+  XMoveWindow(x.display, x.window, attributes.x - attributes.width - 2 * attributes.border_width,
+              attributes.y);
+  XFlush(x.display);
+}
+
+void MoveBackIntoSight(SDL_Window* window) {
+  const XWindowRef x = XWindowOf(window);
+  if (x.display == nullptr || !outOfSight.moved) {
+    return;
+  }
+  XMoveWindow(x.display, x.window, outOfSight.x, outOfSight.y);
+  XFlush(x.display);
+  outOfSight.moved = false;
 }
 
 bool WindowManagerMinimises(SDL_Window* window) {
@@ -192,12 +233,21 @@ void StepBehind(SDL_Window* window) {
   AskState(x, 0, XInternAtom(x.display, "_NET_WM_STATE_ABOVE", False));
   // A tiling window manager may keep a full-screen window over the others whatever it is asked
   // of its state, but put it in the layer below them (bspwm), or iconify it though minimising
-  // is not among the actions it lists (herbstluftwm).
+  // is not among the actions it lists (herbstluftwm); or, where it offers no layer below, keep
+  // it floating over the windows it tiles, and iconify it only when asked to hide it
+  // (spectrwm). Where there is a layer below, the window is not hidden: that one (bspwm) would
+  // then not let its own focus keys come back to it.
   const Window root = RootOf(x);
-  if (root != 0 && PropertyListsAtom(x.display, root, "_NET_SUPPORTED", "_NET_WM_STATE_BELOW")) {
+  const bool below =
+      root != 0 && PropertyListsAtom(x.display, root, "_NET_SUPPORTED", "_NET_WM_STATE_BELOW");
+  if (below) {
     AskState(x, 1, XInternAtom(x.display, "_NET_WM_STATE_BELOW", False));
   }
   XIconifyWindow(x.display, x.window, DefaultScreen(x.display));
+  if (!below && root != 0 &&
+      PropertyListsAtom(x.display, root, "_NET_SUPPORTED", "_NET_WM_STATE_HIDDEN")) {
+    AskState(x, 1, XInternAtom(x.display, "_NET_WM_STATE_HIDDEN", False));
+  }
   XLowerWindow(x.display, x.window);
   XFlush(x.display);
 }
@@ -208,6 +258,7 @@ void ComeBackFromBehind(SDL_Window* window) {
     return;
   }
   AskState(x, 0, XInternAtom(x.display, "_NET_WM_STATE_BELOW", False));
+  AskState(x, 0, XInternAtom(x.display, "_NET_WM_STATE_HIDDEN", False));
   AskState(x, 1, XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
 }
 

@@ -33,6 +33,10 @@ void AskNoFrame(SDL_Window*) {}
 
 void KeepScreenPlace(SDL_Window*) {}
 
+void MoveOutOfSight(SDL_Window*) {}
+
+void MoveBackIntoSight(SDL_Window*) {}
+
 bool WindowManagerMinimises(SDL_Window*) {
   return false;
 }

@@ -60,10 +60,19 @@ void AskNoFrame(SDL_Window* window);
 // monitor, it is asked back there, a few times in a row at most: in the full-screen state by
 // asking for the state again (awesome may first map it below its panel, the panel over it),
 // otherwise, where no such state is offered, by moving it back (twm maps it inside its frame,
-// below the title bar). A window manager that
-// draws a border on the window itself (xmonad), or will not give the place, is told of once on
-// stderr.
+// below the title bar; xmonad, which draws its border on the window itself, has it inside the
+// screen, and is asked for the border just off it). A window manager that will not give the
+// place is told of once on stderr.
 void KeepScreenPlace(SDL_Window* window);
+// Where a window manager keeps `window`, which covers the screen itself, over the others
+// whatever it is asked of its stacking and ignores iconifying, but moves it where it asks:
+// xmonad's floating windows (one the screen's size, of a fixed size, is one), which have its
+// border on the window itself and no frame. Moves the window off every monitor, so that the
+// window switched to is seen; nothing elsewhere (no border of a window manager's on it, or a
+// frame around it).
+void MoveOutOfSight(SDL_Window* window);
+// Moves a window that MoveOutOfSight moved back where it was.
+void MoveBackIntoSight(SDL_Window* window);
 // Whether the window manager can minimise `window` and give it back: it lists minimising among
 // the window's allowed actions. A tiling window manager does not, and leaves a window it is
 // asked to minimise where it is.
