@@ -118,6 +118,25 @@ case_sway_keyboards() {
   pass "20 starts with wtype's keyboards: no crash, the picture moves once a keyboard has left, Esc ends it with 0"
 }
 
+# A headless sway whose only keyboard comes while the program is stopped and presses Esc at
+# once, holding it until the program ends: the Esc held as the keyboard enters the window ends it
+# with 0, though SDL passes on no key but the modifiers held then.
+case_sway_escape_held() {
+  start_headless_sway
+  start_sway_program main
+  until_true "$patience" screen_changes || fail "the picture does not move within $patience s"
+  kill -STOP "$program_pid"
+  "${session[@]}" wtype -P Escape -s $((patience * 1000)) -p Escape &
+  wtype_pid=$!
+  extra_pids+=("$wtype_pid")
+  until_true "$patience" keyboard_listed || fail "wtype's keyboard never came"
+  kill -CONT "$program_pid"
+  wait_exit "$program_pid"
+  [[ $status == 0 ]] || fail "with Esc held as the keyboard entered: $(ended_with), not exit code 0"
+  program_pid=""
+  pass "Esc held as a new keyboard enters the window ends the program with 0"
+}
+
 case_wayland() {
   start_virtual_screen || fail "no virtual screen"
   weston_at_screen_size kiosk
