@@ -201,10 +201,9 @@ void MoveOutOfSight(SDL_Window* window) {
       Reparented(x, attributes.root)) {
     return;
   }
-  // Left of every monitor by its whole width, border and all.
+  // Left of the screen's origin, and so of every monitor, by its whole width, border and all.
   outOfSight = OutOfSight{true, attributes.x, attributes.y};
-  XMoveWindow(x.display, x.window, attributes.x - attributes.width - 2 * attributes.border_width,
-              attributes.y);
+  XMoveWindow(x.display, x.window, -(attributes.width + 2 * attributes.border_width), attributes.y);
   XFlush(x.display);
 }
 
