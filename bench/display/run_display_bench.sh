@@ -266,14 +266,16 @@ fi
 echo "exit code after Esc: $status (goal 0)"
 echo
 
-# Each size's total on X11, for what the largest costs against the one before it.
-declare -A x11_total
+# Each size's total on X11, and what the X server alone costs there for the changed pixels, for
+# what the largest costs against the one before it.
+declare -A x11_total x11_floor
 
 echo "== beside the careful ports on X11 (Xvfb): the program and the X server, % of one core"
 for size in "${sizes[@]}"; do
   side_by_side "$size" x11
   x11_program[$size]=$q_program
   x11_total[$size]=$q_total
+  x11_floor[$size]=$floor_median
   printf '%s: quillmere %.2f%% (program %.2f%%, X server %.2f%%), %.2f frames a second; careful port with our effect %.2f%% (program %.2f%%, X server %.2f%%), %.2f frames a second\n' \
     "$size" "$q_total" "$q_program" "$q_server" "$q_rate" "$c_total" "$c_program" "$c_server" "$c_rate"
   printf '%s: careful port with its own plain effect %.2f%% (program %.2f%%, X server %.2f%%), %.2f frames a second\n' \
@@ -303,6 +305,10 @@ if [[ -n "${x11_total[7680x4320]:-}" && -n "${x11_total[3840x2160]:-}" ]]; then
   awk -v a="${x11_total[7680x4320]}" -v b="${x11_total[3840x2160]}" 'BEGIN {
     printf "7680x4320 against 3840x2160: quillmere %.2fx (goal at most 2.5x: %s)\n", a / b,
            (a <= 2.5 * b) ? "met" : "MISSED" }'
+  # Beside it, the same for what the server must do whoever asks: the screen pixels that change
+  # grow with the square of the scale (9 against 4 here, 81 against 16), and it writes each.
+  awk -v a="${x11_floor[7680x4320]}" -v b="${x11_floor[3840x2160]}" 'BEGIN {
+    printf "7680x4320 against 3840x2160: the X server alone, sent only the changed pixels, %.2fx (display_floor)\n", a / b }'
 fi
 echo
 

@@ -17,18 +17,30 @@ namespace {
 // Sixteen bytes a step from either end; the mask of a step says which bytes in it differ.
 bool DifferingSpan(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
   constexpr int kStep = 16;
+  static_assert(kPageWidth % (4 * kStep) == 0);
   const auto differing = [a, b](int at) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
     const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) ^ 0xFFFFu;
   };
+  // Most rows do not change at all: four steps are looked at together until one differs.
+  const auto same = [a, b](int at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)));
+  };
   int left = 0;
-  unsigned mask = 0;
-  while (left < kPageWidth && (mask = differing(left)) == 0) {
-    left += kStep;
+  while (left < kPageWidth &&
+         _mm_movemask_epi8(_mm_and_si128(
+             _mm_and_si128(same(left), same(left + kStep)),
+             _mm_and_si128(same(left + 2 * kStep), same(left + 3 * kStep)))) == 0xFFFF) {
+    left += 4 * kStep;
   }
   if (left == kPageWidth) {
     return false;
+  }
+  unsigned mask = 0;
+  while ((mask = differing(left)) == 0) {
+    left += kStep;
   }
   first = left + __builtin_ctz(mask);
   int right = kPageWidth - kStep;

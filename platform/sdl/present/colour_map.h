@@ -23,11 +23,7 @@ class ColourMap {
   // The 256 pixels, in the format of the last Update.
   const std::uint32_t* Table() const { return table_.data(); }
   // Page pixels in[first..last] as those pixels, into out[first..last].
-  void Expand(const std::uint8_t* in, int first, int last, std::uint32_t* out) const {
-    for (int x = first; x <= last; ++x) {
-      out[x] = table_[in[x]];
-    }
-  }
+  void Expand(const std::uint8_t* in, int first, int last, std::uint32_t* out) const;
 
  private:
   std::array<std::uint32_t, 256> table_{};
