@@ -21,7 +21,7 @@ TEST_PACKAGES+=(wtype)
 TEST_PACKAGES+=(bspwm awesome twm)
 # Tiling window managers that float a window over the ones they tile: one with no desktop hints
 # at all, one that hides the window only when asked to.
-TEST_PACKAGES+=(xmonad spectrwm)
+TEST_PACKAGES+=(xmonad spectrwm herbstluftwm)
 # A compositor that filters what it scales (mutter, nested, on a session bus of its own).
 TEST_PACKAGES+=(mutter dbus-daemon)
 # To build the web page and serve it (scripts/web.sh).

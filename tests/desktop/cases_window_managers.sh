@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Sourced by run_desktop_case.sh: the cases of window managers: switching away and back under openbox, icewm, i3, bspwm, awesome, twm, xmonad and spectrwm, one that lists no full-screen state, panels and title bars. A case CASE is the function case_CASE (dashes as
+# Sourced by run_desktop_case.sh: the cases of window managers: switching away and back under openbox, icewm, i3, bspwm, awesome, twm, xmonad, spectrwm and herbstluftwm, one that lists no full-screen state, panels and title bars. A case CASE is the function case_CASE (dashes as
 # underscores); each uses the helpers of desktop_helpers.sh.
 
 case_openbox_switch() {
@@ -316,4 +316,29 @@ case_spectrwm() {
   switch_away_and_back spectrwm_switch activate
   end_with_esc
   pass "the whole screen exact under spectrwm; the xterm seen and given the keys when switched to; exact frames back"
+}
+
+# Under herbstluftwm with the configuration it ships (its autostart: new windows focused), which
+# keeps a full-screen window over the windows it tiles and iconifies one that asks, though it
+# lists no minimising: the whole screen exact from the start; the xterm seen and given the keys
+# when herbstluftwm focuses it or it is activated as a task bar does; exact frames back.
+case_herbstluftwm() {
+  start_virtual_screen || fail "no virtual screen"
+  # Whatever it would read or keep of the user's stays in the test's folder; its own autostart
+  # is the one in /etc/xdg, as on a desktop where the user has none.
+  HOME="$work" XDG_CONFIG_HOME="$work/config" herbstluftwm 2>"$work/herbstluftwm.stderr" &
+  extra_pids+=($!)
+  # Started once its autostart has set the last of its rules: until then it focuses no new
+  # window (and is asked to give the program the focus only by the program, which it refuses).
+  until_true "$patience" sh -c "herbstclient list_rules 2>/dev/null | grep -q fixedsize" ||
+    fail "herbstluftwm did not set its rules within $patience s"
+  start_xterm
+  until_true "$patience" focus_is "$xterm_window" ||
+    fail "herbstluftwm did not focus the xterm within $patience s"
+  start_program main
+  wait_for_frames || fail "no exact frames over the whole screen under herbstluftwm: $(cat "$work/verdict")"
+  herbstluftwm_focus() { herbstclient jumpto "$1"; }
+  switch_away_and_back herbstluftwm_focus activate
+  end_with_esc
+  pass "the whole screen exact under herbstluftwm; the xterm seen and given the keys when switched to; exact frames back"
 }
