@@ -27,8 +27,11 @@ struct EffectState {
   // each relief pixel's left-to-right slope, and the lit columns of each light image row.
   ReliefSlopeMap ReliefSlopes;
   std::array<LitSpan, kSpriteHeight> SpriteSpans;
-  // The lit columns of each LightField row; rebuilt with the field every frame.
+  // The lit columns of each LightField row, outside which the row is 0; rebuilt with the field
+  // every frame. The columns of each FrameBuffer row the last step drew, outside which the row
+  // is 0. Each step clears only what the last one lit or drew.
   std::array<LitSpan, kScreenHeight> LitRows;
+  std::array<LitSpan, kScreenHeight> DrawnRows;
   std::int32_t spriteX;  // LightField column of the light image's top-left pixel
   std::int32_t spriteY;  // LightField row of the light image's top-left pixel
   std::int32_t stepX;    // +1 or -1
@@ -85,7 +88,12 @@ void PrepareEffect(EffectState& state);
 void MoveLightSprite(EffectState& state);
 // Rebuilds LightField, all 0 with the light image pasted at (spriteX, spriteY), and LitRows.
 void ComposeLightField(EffectState& state);
-// One frame: move, compose, render; afterwards FrameBuffer holds the new picture.
+// The same from a field that is 0 outside LitRows, as the last compose left it (or after
+// PrepareEffect, anything): only the light's old and new columns are written.
+void RecomposeLightField(EffectState& state);
+// One frame: move, compose, render; afterwards FrameBuffer holds the new picture. Between steps
+// only the effect writes LightField, FrameBuffer, LitRows and DrawnRows: each step writes only
+// what the last one left lit or drawn and what it lights or draws itself.
 void StepEffect(EffectState& state);
 // One frame of the process's effect.
 void StepEffect();

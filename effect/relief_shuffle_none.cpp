@@ -5,5 +5,12 @@ bool CanDrawByShuffle() {
   return false;
 }
 
+bool CanDrawByWideShuffle() {
+  return false;
+}
+
 void DrawBlocksByShuffle(const ReliefWindowPlan&, int, int, int, const std::uint8_t*,
                          std::uint8_t*) {}
+
+void DrawBlocksByWideShuffle(const ReliefWindowPlan&, int, int, int, const std::uint8_t*,
+                             std::uint8_t*) {}

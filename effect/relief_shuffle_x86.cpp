@@ -1,27 +1,59 @@
-// Blocks drawn by byte shuffle on x86-64 processors that have one (SSSE3, asked for at run
-// time: the program runs on any x86-64).
-#include <tmmintrin.h>
+// Blocks drawn by byte shuffle on x86-64 processors that have one: 16 bytes wide (SSSE3) or 32
+// (AVX2), each asked for at run time, so the program runs on any x86-64.
+#include <immintrin.h>
+
+#include <cstring>
 
 #include "effect/relief_windows.h"
 
 namespace {
 
-// The pixels one block's windows take, over what `pixels` already holds. The control byte of
-// window k is the pick with k taken out of its window bits: 0..15 for the pixels of window k,
-// 16 and up for the others, and 0x80 and up for those that take nothing; adding 0x70 with
-// saturation leaves the first their byte and sets the top bit, which gives 0, of the rest.
-__attribute__((target("ssse3"))) inline __m128i TakeFromWindows(const BlockWindows& windows,
-                                                                const std::uint8_t* unmoved,
-                                                                __m128i pixels) {
-  const __m128i pick = _mm_loadu_si128(reinterpret_cast<const __m128i*>(windows.pick.data()));
-  const __m128i onlyItsOwn = _mm_set1_epi8(0x70);
+// A block's four window starts, read at once.
+struct Starts {
+  explicit Starts(const std::array<std::int16_t, kBlockWindows>& start) {
+    static_assert(sizeof start == sizeof packed);
+    std::memcpy(&packed, start.data(), sizeof packed);
+  }
+
+  int operator[](int k) const { return static_cast<std::int16_t>(packed >> (16 * k)); }
+
+  std::uint64_t packed;
+};
+
+// The control byte of window k is the pick with k taken out of its window bits: 0..15 for the
+// pixels of window k, 16 and up for the others, and 0x80 and up for those that take nothing;
+// adding 0x70 with saturation leaves the first their byte and sets the top bit, which gives 0,
+// of the rest.
+constexpr char kOnlyItsOwn = 0x70;
+
+// The pixels of half `half` of a block that its windows take, over what `pixels` holds.
+__attribute__((target("ssse3"))) inline __m128i TakeHalf(const std::uint8_t* pickAt, Starts start,
+                                                         const std::uint8_t* unmoved, int half,
+                                                         __m128i pixels) {
+  const __m128i pick = _mm_load_si128(reinterpret_cast<const __m128i*>(pickAt) + half);
+  const std::uint8_t* from = unmoved + half * kHalfBlockPixels;
 #pragma GCC unroll 4
   for (int k = 0; k < kBlockWindows; ++k) {
-    const __m128i window =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(unmoved + windows.start[k]));
-    const __m128i control =
-        _mm_adds_epu8(_mm_xor_si128(pick, _mm_set1_epi8(static_cast<char>(k << 4))), onlyItsOwn);
+    const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + start[k]));
+    const __m128i control = _mm_adds_epu8(
+        _mm_xor_si128(pick, _mm_set1_epi8(static_cast<char>(k << 4))), _mm_set1_epi8(kOnlyItsOwn));
     pixels = _mm_or_si128(pixels, _mm_shuffle_epi8(window, control));
+  }
+  return pixels;
+}
+
+// The pixels of a block that its windows take, over what `pixels` holds, both halves at once.
+__attribute__((target("avx2"))) inline __m256i TakeWhole(const std::uint8_t* pickAt, Starts start,
+                                                         const std::uint8_t* unmoved,
+                                                         __m256i pixels) {
+  const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(pickAt));
+#pragma GCC unroll 4
+  for (int k = 0; k < kBlockWindows; ++k) {
+    const __m256i window = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(unmoved + start[k]));
+    const __m256i control =
+        _mm256_adds_epu8(_mm256_xor_si256(pick, _mm256_set1_epi8(static_cast<char>(k << 4))),
+                         _mm256_set1_epi8(kOnlyItsOwn));
+    pixels = _mm256_or_si256(pixels, _mm256_shuffle_epi8(window, control));
   }
   return pixels;
 }
@@ -32,22 +64,53 @@ bool CanDrawByShuffle() {
   return __builtin_cpu_supports("ssse3") != 0;
 }
 
+bool CanDrawByWideShuffle() {
+  return __builtin_cpu_supports("avx2") != 0;
+}
+
 __attribute__((target("ssse3"))) void DrawBlocksByShuffle(const ReliefWindowPlan& plan, int y,
                                                           int fromBlock, int toBlock,
                                                           const std::uint8_t* light,
                                                           std::uint8_t* frameRow) {
-  const BlockWindows* rowBlocks = plan.blocks.data() + y * kBlocksPerRow;
+  const int rowBlock = y * kBlocksPerRow;
   for (int b = fromBlock; b < toBlock; ++b) {
-    const __m128i pixels =
-        TakeFromWindows(rowBlocks[b], light + b * kBlockPixels, _mm_setzero_si128());
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(frameRow + b * kBlockPixels), pixels);
+    const std::uint8_t* pick = plan.blocks.pick[rowBlock + b].data();
+    const Starts start(plan.blocks.start[rowBlock + b]);
+    const std::uint8_t* unmoved = light + b * kBlockPixels;
+    auto* block = reinterpret_cast<__m128i*>(frameRow + b * kBlockPixels);
+    _mm_storeu_si128(block, TakeHalf(pick, start, unmoved, 0, _mm_setzero_si128()));
+    _mm_storeu_si128(block + 1, TakeHalf(pick, start, unmoved, 1, _mm_setzero_si128()));
   }
   for (int n = plan.rowMore[y]; n < plan.rowMore[y + 1]; ++n) {
-    const int b = plan.moreBlocks[n] - y * kBlocksPerRow;
+    const int b = plan.moreBlocks[n] - rowBlock;
     if (b >= fromBlock && b < toBlock) {
+      const std::uint8_t* pick = plan.more.pick[n].data();
+      const Starts start(plan.more.start[n]);
+      const std::uint8_t* unmoved = light + b * kBlockPixels;
       auto* block = reinterpret_cast<__m128i*>(frameRow + b * kBlockPixels);
-      _mm_storeu_si128(
-          block, TakeFromWindows(plan.more[n], light + b * kBlockPixels, _mm_loadu_si128(block)));
+      _mm_storeu_si128(block, TakeHalf(pick, start, unmoved, 0, _mm_loadu_si128(block)));
+      _mm_storeu_si128(block + 1, TakeHalf(pick, start, unmoved, 1, _mm_loadu_si128(block + 1)));
+    }
+  }
+}
+
+__attribute__((target("avx2"))) void DrawBlocksByWideShuffle(const ReliefWindowPlan& plan, int y,
+                                                             int fromBlock, int toBlock,
+                                                             const std::uint8_t* light,
+                                                             std::uint8_t* frameRow) {
+  const int rowBlock = y * kBlocksPerRow;
+  for (int b = fromBlock; b < toBlock; ++b) {
+    const __m256i pixels =
+        TakeWhole(plan.blocks.pick[rowBlock + b].data(), Starts(plan.blocks.start[rowBlock + b]),
+                  light + b * kBlockPixels, _mm256_setzero_si256());
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(frameRow + b * kBlockPixels), pixels);
+  }
+  for (int n = plan.rowMore[y]; n < plan.rowMore[y + 1]; ++n) {
+    const int b = plan.moreBlocks[n] - rowBlock;
+    if (b >= fromBlock && b < toBlock) {
+      auto* block = reinterpret_cast<__m256i*>(frameRow + b * kBlockPixels);
+      _mm256_storeu_si256(block, TakeWhole(plan.more.pick[n].data(), Starts(plan.more.start[n]),
+                                           light + b * kBlockPixels, _mm256_loadu_si256(block)));
     }
   }
 }

@@ -191,9 +191,12 @@ TEST_P(RenderReliefFromSlopesCase, MatchesThePlainFormulaOverAComposedFieldOnEve
   auto images = MakeImages(0);
   literal::RenderRelief(state->ReliefMap.data(), state->LightField.data(), c.centreX, c.centreY,
                         images->expected.data());
-  // Pixel by pixel, and by shuffle where this machine has one (else pixel by pixel again).
-  for (const ReliefPath path : {ReliefPath::ByPixel, ReliefPath::ByShuffle}) {
-    SCOPED_TRACE(path == ReliefPath::ByPixel ? "by pixel" : "by shuffle");
+  // Pixel by pixel, and by each shuffle this machine has (else the next slower path again).
+  for (const ReliefPath path :
+       {ReliefPath::ByPixel, ReliefPath::ByShuffle, ReliefPath::ByWideShuffle}) {
+    SCOPED_TRACE(path == ReliefPath::ByPixel     ? "by pixel"
+                 : path == ReliefPath::ByShuffle ? "by shuffle"
+                                                 : "by wide shuffle");
     images->frame.fill(0xA5);
     RenderReliefFromSlopes(state->ReliefSlopes, state->LightField.data(), state->LitRows.data(),
                            c.centreX, c.centreY, images->frame.data(), path);
@@ -233,6 +236,45 @@ INSTANTIATE_TEST_SUITE_P(
              PlaceName(c.spriteX, c.spriteY) + CentreName(c.centreX, c.centreY);
     });
 
+// The step's way: each field rebuilt over the last one, each frame drawn over the last one, with
+// the light jumping about (on, off, to each edge), on every path.
+TEST(RenderReliefOverLastFrame, MatchesThePlainFormulaFrameAfterFrame) {
+  const struct {
+    int spriteX, spriteY;
+  } places[] = {{0, 0},    {10, 5},     {441, 331},  {700, 100}, {-200, -150}, {-190, -145},
+                {120, 90}, {441, -150}, {-200, 331}, {130, 95},  {100, 480},   {300, 200}};
+  for (const Relief relief : {Relief::Program, Relief::Rough, Relief::Steepest}) {
+    for (const ReliefPath path :
+         {ReliefPath::ByPixel, ReliefPath::ByShuffle, ReliefPath::ByWideShuffle}) {
+      SCOPED_TRACE(testing::Message() << ReliefName(relief) << ", path " << static_cast<int>(path));
+      auto state = MakeState();
+      MakeRelief(state->ReliefMap, relief);
+      MakeSprite(*state, Sprite::Patchy);
+      // Stale light and a stale frame, which the first step clears.
+      FillRandom(state->LightField, 31);
+      FillRandom(state->FrameBuffer, 32);
+      PrepareEffect(*state);
+      auto expected = MakeState();
+      expected->FrameBuffer = state->FrameBuffer;
+      for (const auto& place : places) {
+        SCOPED_TRACE(PlaceName(place.spriteX, place.spriteY));
+        state->spriteX = expected->spriteX = place.spriteX;
+        state->spriteY = expected->spriteY = place.spriteY;
+        expected->LightSprite = state->LightSprite;
+        RecomposeLightField(*state);
+        literal::ComposeLightField(*expected);
+        ASSERT_TRUE(state->LightField == expected->LightField);
+        RenderReliefOverLastFrame(state->ReliefSlopes, state->LightField.data(),
+                                  state->LitRows.data(), 320, 240, state->FrameBuffer.data(),
+                                  state->DrawnRows.data(), path);
+        literal::RenderRelief(state->ReliefMap.data(), expected->LightField.data(), 320, 240,
+                              expected->FrameBuffer.data());
+        ASSERT_TRUE(state->FrameBuffer == expected->FrameBuffer);
+      }
+    }
+  }
+}
+
 // Each block's windows, first and further, take every pixel's lookup once and nothing else;
 // blocks without room are listed to be drawn pixel by pixel.
 TEST(PlanReliefWindows, TakesEveryLookupOnce) {
@@ -242,12 +284,12 @@ TEST(PlanReliefWindows, TakesEveryLookupOnce) {
     MakeRelief(state->ReliefMap, kind);
     PrepareEffect(*state);
     const ReliefWindowPlan& plan = state->ReliefSlopes.windows;
-    std::vector<const BlockWindows*> more(kScreenBlocks, nullptr);
+    std::vector<int> more(kScreenBlocks, -1);
     std::vector<bool> byPixel(kScreenBlocks, false);
     for (int y = 0; y < kScreenHeight; ++y) {
       for (int n = plan.rowMore[y]; n < plan.rowMore[y + 1]; ++n) {
         ASSERT_EQ(plan.moreBlocks[n] / kBlocksPerRow, y);
-        more[plan.moreBlocks[n]] = &plan.more[n];
+        more[plan.moreBlocks[n]] = n;
       }
       for (int n = plan.rowPixelBlocks[y]; n < plan.rowPixelBlocks[y + 1]; ++n) {
         ASSERT_EQ(plan.pixelBlocks[n] / kBlocksPerRow, y);
@@ -256,14 +298,17 @@ TEST(PlanReliefWindows, TakesEveryLookupOnce) {
     }
     for (int b = 0; b < kScreenBlocks; ++b) {
       for (int i = 0; i < kBlockPixels; ++i) {
-        const int lookup = i + state->ReliefSlopes.slope[b * kBlockPixels + i];
+        const int lookup = i % kHalfBlockPixels + state->ReliefSlopes.slope[b * kBlockPixels + i];
         std::vector<int> taken;
-        for (const BlockWindows* windows : {&plan.blocks[b], more[b]}) {
-          const int pick = windows != nullptr ? windows->pick[i] : kNotFromWindow;
+        const auto take = [&](int pick, const std::array<std::int16_t, kBlockWindows>& start) {
           if (pick != kNotFromWindow) {
             ASSERT_LT(pick >> 4, kBlockWindows) << "block " << b << " pixel " << i;
-            taken.push_back(windows->start[pick >> 4] + (pick & 15));
+            taken.push_back(start[pick >> 4] + (pick & 15));
           }
+        };
+        take(plan.blocks.pick[b][i], plan.blocks.start[b]);
+        if (more[b] >= 0) {
+          take(plan.more.pick[more[b]][i], plan.more.start[more[b]]);
         }
         ASSERT_EQ(taken.size(), byPixel[b] ? 0U : 1U) << "block " << b << " pixel " << i;
         if (!byPixel[b]) {
