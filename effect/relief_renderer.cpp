@@ -29,10 +29,18 @@ bool LookupsInside(int first, int from, int to) {
 }
 
 // Whether every window of the row whose lookups start at `first` lies inside the light field:
-// a block's windows start at one of its lookups and read 16 bytes from there.
+// a block's windows start no lower than its lowest lookup and read at most kBlockPixels bytes
+// past its highest.
 bool WindowsInside(int first, int lowest, int highest) {
   return first + lowest >= 0 &&
          first + kScreenWidth - 1 + highest + kBlockPixels - 1 < kScreenPixels;
+}
+
+// The same for the row's permutes: each reads kGroupReach bytes from its group's lowest lookup,
+// which is at most kGroupPixels - 1 + highest past the group's first pixel.
+bool PermutesInside(int first, int lowest, int highest) {
+  return first + lowest >= 0 &&
+         first + kScreenWidth - 1 + highest + kGroupReach - 1 < kScreenPixels;
 }
 
 // One row's columns [from, to): frame[x] = light[first + x + slope(x)], 0 outside the field.
@@ -81,12 +89,14 @@ void ComputeReliefSlopes(const std::uint8_t* relief, ReliefSlopeMap& slopes) {
     slopes.highest[y] = static_cast<std::int8_t>(highest);
   }
   PlanReliefWindows(slopes.slope.data(), slopes.windows);
+  PlanReliefPermutes(slopes.slope.data(), slopes.permute);
 }
 
 ReliefPath FastestReliefPath() {
-  static const ReliefPath fastest = CanDrawByWideShuffle() ? ReliefPath::ByWideShuffle
-                                    : CanDrawByShuffle()   ? ReliefPath::ByShuffle
-                                                           : ReliefPath::ByPixel;
+  static const ReliefPath fastest = CanDrawByPermute()       ? ReliefPath::ByPermute
+                                    : CanDrawByWideShuffle() ? ReliefPath::ByWideShuffle
+                                    : CanDrawByShuffle()     ? ReliefPath::ByShuffle
+                                                             : ReliefPath::ByPixel;
   return fastest;
 }
 
@@ -111,24 +121,25 @@ LitRowRange FindLitRows(const LitSpan* litRows) {
 
 // The columns of output row y whose lookups, [first + x + lowest, first + x + highest], can
 // touch a lit byte; empty where none can. The lookups of one row span at most three rows of the
-// light field.
-LitSpan ReachingColumns(const LitSpan* litRows, LitRowRange lit, int first, int lowest,
-                        int highest) {
+// light field, each looked at whether lit or not, so that the work is the same for every row.
+inline LitSpan ReachingColumns(const LitSpan* litRows, LitRowRange lit, int first, int lowest,
+                               int highest) {
   const int reachFirst = first + lowest;
   const int reachLast = first + kScreenWidth - 1 + highest;
   const int firstRow = std::max(lit.first, reachFirst < 0 ? 0 : reachFirst / kScreenWidth);
   const int lastRow = std::min(lit.last, reachLast < 0 ? -1 : reachLast / kScreenWidth);
   int from = kScreenWidth;
   int to = 0;
-  for (int r = firstRow; r <= lastRow; ++r) {
-    const LitSpan span = litRows[r];
+  for (int i = 0; i < 3; ++i) {
+    const int r = firstRow + i;
+    const LitSpan span = litRows[std::min(r, kScreenHeight - 1)];
     // The columns that reach this row's lit bytes, within the output row.
-    const int reachFrom = std::max(0, r * kScreenWidth + span.from - highest - first);
-    const int reachTo = std::min(kScreenWidth, r * kScreenWidth + span.to - lowest - first);
-    if (span.from < span.to && reachFrom < reachTo) {
-      from = std::min(from, reachFrom);
-      to = std::max(to, reachTo);
-    }
+    const int base = r * kScreenWidth - first;
+    const int reachFrom = std::max(0, base + span.from - highest);
+    const int reachTo = std::min(kScreenWidth, base + span.to - lowest);
+    const bool reached = r <= lastRow && span.from < span.to && reachFrom < reachTo;
+    from = reached ? std::min(from, reachFrom) : from;
+    to = reached ? std::max(to, reachTo) : to;
   }
   return {static_cast<std::int16_t>(from), static_cast<std::int16_t>(to)};
 }
@@ -162,13 +173,21 @@ void DrawLitColumns(const ReliefSlopeMap& slopes, const std::uint8_t* lightField
     }
 
     const auto slopeAt = [&slopes, row](int x) { return slopes.slope[row + x]; };
-    if (drawn != ReliefPath::ByPixel && WindowsInside(first, lowest, highest)) {
+    if (drawn == ReliefPath::ByPermute && slopes.permute.rowFits[y] &&
+        PermutesInside(first, lowest, highest)) {
+      // Whole groups: pixels of the lit columns' groups outside them come out 0 all the same.
+      const int fromGroup = from / kGroupPixels;
+      const int toGroup = (to + kGroupPixels - 1) / kGroupPixels;
+      from = fromGroup * kGroupPixels;
+      to = toGroup * kGroupPixels;
+      DrawGroupsByPermute(slopes.permute, y, fromGroup, toGroup, lightField + first, frameRow);
+    } else if (drawn != ReliefPath::ByPixel && WindowsInside(first, lowest, highest)) {
       // Whole blocks: pixels of the lit columns' blocks outside them come out 0 all the same.
       const int fromBlock = from / kBlockPixels;
       const int toBlock = (to + kBlockPixels - 1) / kBlockPixels;
       from = fromBlock * kBlockPixels;
       to = toBlock * kBlockPixels;
-      if (drawn == ReliefPath::ByWideShuffle) {
+      if (drawn >= ReliefPath::ByWideShuffle) {
         DrawBlocksByWideShuffle(plan, y, fromBlock, toBlock, lightField + first, frameRow);
       } else {
         DrawBlocksByShuffle(plan, y, fromBlock, toBlock, lightField + first, frameRow);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "effect/byte_runs.h"
+#include "effect/relief_permute_plan.h"
 #include "effect/relief_windows.h"
 #include "effect/screen_size.h"
 
@@ -23,9 +24,10 @@ struct ReliefSlopeMap {
   std::array<std::int8_t, kScreenHeight> lowest;
   std::array<std::int8_t, kScreenHeight> highest;
   ReliefWindowPlan windows;
+  ReliefPermutePlan permute;
 };
 
-// Works out the slopes of a 640 x 480 relief, and their windows.
+// Works out the slopes of a 640 x 480 relief, their windows and their permutes.
 void ComputeReliefSlopes(const std::uint8_t* relief, ReliefSlopeMap& slopes);
 
 // The columns [from, to) of one image row outside which the row is 0; empty when from >= to.
@@ -34,9 +36,11 @@ struct LitSpan {
   std::int16_t to;
 };
 
-// How RenderReliefFromSlopes draws: every pixel on its own, which runs anywhere, or by byte
-// shuffle, 16 or 32 bytes at a time, where the processor has one. All make the same picture.
-enum class ReliefPath { ByPixel, ByShuffle, ByWideShuffle };
+// How RenderReliefFromSlopes draws: every pixel on its own, which runs anywhere; by byte
+// shuffle, 16 or 32 bytes at a time; or by byte permute, 64 pixels from 128 bytes at a time
+// (rows of a relief too steep for it by the wide shuffle), where the processor has them. Each
+// path's processors have the ones before it too. All make the same picture.
+enum class ReliefPath { ByPixel, ByShuffle, ByWideShuffle, ByPermute };
 
 // The fastest path this machine runs.
 ReliefPath FastestReliefPath();

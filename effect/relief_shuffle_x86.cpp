@@ -8,16 +8,13 @@
 
 namespace {
 
-// A block's four window starts, read at once.
+// A block's four window starts.
 struct Starts {
-  explicit Starts(const std::array<std::int16_t, kBlockWindows>& start) {
-    static_assert(sizeof start == sizeof packed);
-    std::memcpy(&packed, start.data(), sizeof packed);
-  }
+  explicit Starts(const std::array<std::int16_t, kBlockWindows>& start) : start(start) {}
 
-  int operator[](int k) const { return static_cast<std::int16_t>(packed >> (16 * k)); }
+  int operator[](int k) const { return start[k]; }
 
-  std::uint64_t packed;
+  const std::array<std::int16_t, kBlockWindows>& start;
 };
 
 // The control byte of window k is the pick with k taken out of its window bits: 0..15 for the
@@ -43,19 +40,24 @@ __attribute__((target("ssse3"))) inline __m128i TakeHalf(const std::uint8_t* pic
 }
 
 // The pixels of a block that its windows take, over what `pixels` holds, both halves at once.
+// The shuffle reads only the low four bits and the top bit of the pick, so each window is
+// shuffled by the pick itself, and the pick's window bits then choose among the four.
 __attribute__((target("avx2"))) inline __m256i TakeWhole(const std::uint8_t* pickAt, Starts start,
                                                          const std::uint8_t* unmoved,
                                                          __m256i pixels) {
   const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(pickAt));
+  __m256i shuffled[kBlockWindows];
 #pragma GCC unroll 4
   for (int k = 0; k < kBlockWindows; ++k) {
-    const __m256i window = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(unmoved + start[k]));
-    const __m256i control =
-        _mm256_adds_epu8(_mm256_xor_si256(pick, _mm256_set1_epi8(static_cast<char>(k << 4))),
-                         _mm256_set1_epi8(kOnlyItsOwn));
-    pixels = _mm256_or_si256(pixels, _mm256_shuffle_epi8(window, control));
+    shuffled[k] = _mm256_shuffle_epi8(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(unmoved + start[k])), pick);
   }
-  return pixels;
+  // Window bit 0 (pick bit 4) and bit 1 (pick bit 5), each moved to the top of its byte.
+  const __m256i bit0 = _mm256_slli_epi16(pick, 3);
+  const __m256i bit1 = _mm256_slli_epi16(pick, 2);
+  const __m256i low = _mm256_blendv_epi8(shuffled[0], shuffled[1], bit0);
+  const __m256i high = _mm256_blendv_epi8(shuffled[2], shuffled[3], bit0);
+  return _mm256_or_si256(pixels, _mm256_blendv_epi8(low, high, bit1));
 }
 
 }  // namespace

@@ -169,6 +169,23 @@ void MakeSprite(EffectState& state, Sprite kind) {
   }
 }
 
+constexpr ReliefPath kEveryPath[] = {ReliefPath::ByPixel, ReliefPath::ByShuffle,
+                                     ReliefPath::ByWideShuffle, ReliefPath::ByPermute};
+
+const char* PathName(ReliefPath path) {
+  switch (path) {
+    case ReliefPath::ByPixel:
+      return "by pixel";
+    case ReliefPath::ByShuffle:
+      return "by shuffle";
+    case ReliefPath::ByWideShuffle:
+      return "by wide shuffle";
+    case ReliefPath::ByPermute:
+      return "by permute";
+  }
+  return "";
+}
+
 struct LitCase {
   Relief relief;
   Sprite sprite;
@@ -191,12 +208,10 @@ TEST_P(RenderReliefFromSlopesCase, MatchesThePlainFormulaOverAComposedFieldOnEve
   auto images = MakeImages(0);
   literal::RenderRelief(state->ReliefMap.data(), state->LightField.data(), c.centreX, c.centreY,
                         images->expected.data());
-  // Pixel by pixel, and by each shuffle this machine has (else the next slower path again).
-  for (const ReliefPath path :
-       {ReliefPath::ByPixel, ReliefPath::ByShuffle, ReliefPath::ByWideShuffle}) {
-    SCOPED_TRACE(path == ReliefPath::ByPixel     ? "by pixel"
-                 : path == ReliefPath::ByShuffle ? "by shuffle"
-                                                 : "by wide shuffle");
+  // Pixel by pixel, and by each shuffle and permute this machine has (else the next slower path
+  // again).
+  for (const ReliefPath path : kEveryPath) {
+    SCOPED_TRACE(PathName(path));
     images->frame.fill(0xA5);
     RenderReliefFromSlopes(state->ReliefSlopes, state->LightField.data(), state->LitRows.data(),
                            c.centreX, c.centreY, images->frame.data(), path);
@@ -244,9 +259,8 @@ TEST(RenderReliefOverLastFrame, MatchesThePlainFormulaFrameAfterFrame) {
   } places[] = {{0, 0},    {10, 5},     {441, 331},  {700, 100}, {-200, -150}, {-190, -145},
                 {120, 90}, {441, -150}, {-200, 331}, {130, 95},  {100, 480},   {300, 200}};
   for (const Relief relief : {Relief::Program, Relief::Rough, Relief::Steepest}) {
-    for (const ReliefPath path :
-         {ReliefPath::ByPixel, ReliefPath::ByShuffle, ReliefPath::ByWideShuffle}) {
-      SCOPED_TRACE(testing::Message() << ReliefName(relief) << ", path " << static_cast<int>(path));
+    for (const ReliefPath path : kEveryPath) {
+      SCOPED_TRACE(testing::Message() << ReliefName(relief) << ", " << PathName(path));
       auto state = MakeState();
       MakeRelief(state->ReliefMap, relief);
       MakeSprite(*state, Sprite::Patchy);
@@ -316,13 +330,20 @@ TEST(PlanReliefWindows, TakesEveryLookupOnce) {
         }
       }
     }
-    // The fixtures reach each kind of block.
+    // The fixtures reach each kind of block, and each kind of row of the permute.
+    const ReliefPermutePlan& permute = state->ReliefSlopes.permute;
+    const auto fittingRows = std::count(permute.rowFits.begin(), permute.rowFits.end(), true);
     if (kind == Relief::Rough) {
       EXPECT_EQ(plan.rowMore[kScreenHeight], kMoreWindowBlocks);
       EXPECT_GT(plan.rowPixelBlocks[kScreenHeight], 0);
+      EXPECT_EQ(fittingRows, kScreenHeight);
     } else if (kind == Relief::Program) {
       EXPECT_GT(plan.rowMore[kScreenHeight], 0);
       EXPECT_EQ(plan.rowPixelBlocks[kScreenHeight], 0);
+      EXPECT_EQ(fittingRows, kScreenHeight);
+      EXPECT_GT(permute.rowFar[kScreenHeight], 0);
+    } else {
+      EXPECT_EQ(fittingRows, 0);
     }
   }
 }
