@@ -2,20 +2,11 @@
 // (AVX2), each asked for at run time, so the program runs on any x86-64.
 #include <immintrin.h>
 
-#include <cstring>
-
 #include "effect/relief_windows.h"
 
 namespace {
 
-// A block's four window starts.
-struct Starts {
-  explicit Starts(const std::array<std::int16_t, kBlockWindows>& start) : start(start) {}
-
-  int operator[](int k) const { return start[k]; }
-
-  const std::array<std::int16_t, kBlockWindows>& start;
-};
+using Starts = std::array<std::int16_t, kBlockWindows>;
 
 // The control byte of window k is the pick with k taken out of its window bits: 0..15 for the
 // pixels of window k, 16 and up for the others, and 0x80 and up for those that take nothing;
@@ -24,7 +15,8 @@ struct Starts {
 constexpr char kOnlyItsOwn = 0x70;
 
 // The pixels of half `half` of a block that its windows take, over what `pixels` holds.
-__attribute__((target("ssse3"))) inline __m128i TakeHalf(const std::uint8_t* pickAt, Starts start,
+__attribute__((target("ssse3"))) inline __m128i TakeHalf(const std::uint8_t* pickAt,
+                                                         const Starts& start,
                                                          const std::uint8_t* unmoved, int half,
                                                          __m128i pixels) {
   const __m128i pick = _mm_load_si128(reinterpret_cast<const __m128i*>(pickAt) + half);
@@ -42,9 +34,11 @@ __attribute__((target("ssse3"))) inline __m128i TakeHalf(const std::uint8_t* pic
 // The pixels of a block that its windows take, over what `pixels` holds, both halves at once.
 // The shuffle reads only the low four bits and the top bit of the pick, so each window is
 // shuffled by the pick itself, and the pick's window bits then choose among the four.
-__attribute__((target("avx2"))) inline __m256i TakeWhole(const std::uint8_t* pickAt, Starts start,
+__attribute__((target("avx2"))) inline __m256i TakeWhole(const std::uint8_t* pickAt,
+                                                         const Starts& start,
                                                          const std::uint8_t* unmoved,
                                                          __m256i pixels) {
+  static_assert(kBlockWindows == 4, "two window bits choose among the four");
   const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(pickAt));
   __m256i shuffled[kBlockWindows];
 #pragma GCC unroll 4
@@ -77,7 +71,7 @@ __attribute__((target("ssse3"))) void DrawBlocksByShuffle(const ReliefWindowPlan
   const int rowBlock = y * kBlocksPerRow;
   for (int b = fromBlock; b < toBlock; ++b) {
     const std::uint8_t* pick = plan.blocks.pick[rowBlock + b].data();
-    const Starts start(plan.blocks.start[rowBlock + b]);
+    const Starts& start = plan.blocks.start[rowBlock + b];
     const std::uint8_t* unmoved = light + b * kBlockPixels;
     auto* block = reinterpret_cast<__m128i*>(frameRow + b * kBlockPixels);
     _mm_storeu_si128(block, TakeHalf(pick, start, unmoved, 0, _mm_setzero_si128()));
@@ -87,7 +81,7 @@ __attribute__((target("ssse3"))) void DrawBlocksByShuffle(const ReliefWindowPlan
     const int b = plan.moreBlocks[n] - rowBlock;
     if (b >= fromBlock && b < toBlock) {
       const std::uint8_t* pick = plan.more.pick[n].data();
-      const Starts start(plan.more.start[n]);
+      const Starts& start = plan.more.start[n];
       const std::uint8_t* unmoved = light + b * kBlockPixels;
       auto* block = reinterpret_cast<__m128i*>(frameRow + b * kBlockPixels);
       _mm_storeu_si128(block, TakeHalf(pick, start, unmoved, 0, _mm_loadu_si128(block)));
@@ -103,7 +97,7 @@ __attribute__((target("avx2"))) void DrawBlocksByWideShuffle(const ReliefWindowP
   const int rowBlock = y * kBlocksPerRow;
   for (int b = fromBlock; b < toBlock; ++b) {
     const __m256i pixels =
-        TakeWhole(plan.blocks.pick[rowBlock + b].data(), Starts(plan.blocks.start[rowBlock + b]),
+        TakeWhole(plan.blocks.pick[rowBlock + b].data(), plan.blocks.start[rowBlock + b],
                   light + b * kBlockPixels, _mm256_setzero_si256());
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(frameRow + b * kBlockPixels), pixels);
   }
@@ -111,7 +105,7 @@ __attribute__((target("avx2"))) void DrawBlocksByWideShuffle(const ReliefWindowP
     const int b = plan.moreBlocks[n] - rowBlock;
     if (b >= fromBlock && b < toBlock) {
       auto* block = reinterpret_cast<__m256i*>(frameRow + b * kBlockPixels);
-      _mm256_storeu_si256(block, TakeWhole(plan.more.pick[n].data(), Starts(plan.more.start[n]),
+      _mm256_storeu_si256(block, TakeWhole(plan.more.pick[n].data(), plan.more.start[n],
                                            light + b * kBlockPixels, _mm256_loadu_si256(block)));
     }
   }
