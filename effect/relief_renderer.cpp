@@ -93,10 +93,17 @@ void ComputeReliefSlopes(const std::uint8_t* relief, ReliefSlopeMap& slopes) {
 }
 
 ReliefPath FastestReliefPath() {
-  static const ReliefPath fastest = CanDrawByPermute()       ? ReliefPath::ByPermute
-                                    : CanDrawByWideShuffle() ? ReliefPath::ByWideShuffle
-                                    : CanDrawByShuffle()     ? ReliefPath::ByShuffle
-                                                             : ReliefPath::ByPixel;
+  // Each path falls back on the ones before it (the permute's steep rows on the wide shuffle),
+  // so a path is taken only where the processor has every one before it too.
+  static const ReliefPath fastest = [] {
+    if (!CanDrawByShuffle()) {
+      return ReliefPath::ByPixel;
+    }
+    if (!CanDrawByWideShuffle()) {
+      return ReliefPath::ByShuffle;
+    }
+    return CanDrawByPermute() ? ReliefPath::ByPermute : ReliefPath::ByWideShuffle;
+  }();
   return fastest;
 }
 

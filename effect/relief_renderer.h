@@ -38,11 +38,11 @@ struct LitSpan {
 
 // How RenderReliefFromSlopes draws: every pixel on its own, which runs anywhere; by byte
 // shuffle, 16 or 32 bytes at a time; or by byte permute, 64 pixels from 128 bytes at a time
-// (rows of a relief too steep for it by the wide shuffle), where the processor has them. Each
-// path's processors have the ones before it too. All make the same picture.
+// (rows of a relief too steep for it by the wide shuffle), where the processor has them. All
+// make the same picture.
 enum class ReliefPath { ByPixel, ByShuffle, ByWideShuffle, ByPermute };
 
-// The fastest path this machine runs.
+// The fastest path this machine runs: one whose processors have every path before it too.
 ReliefPath FastestReliefPath();
 
 // The same picture as RenderRelief, from worked-out slopes and a light field whose row r is 0
