@@ -33,8 +33,19 @@ std::unique_ptr<Images> MakeImages(std::uint32_t seed) {
 
 // Program: the relief the program ships, smooth enough for few windows a block; Rough: heights
 // 0..100, whose blocks need more windows than the first ones, and more such blocks than have
-// room, so some are drawn pixel by pixel; Random: nearly every block pixel by pixel.
-enum class Relief { Random, Flat, Steepest, Columns0And255, Rows0And255, Ramp, Program, Rough };
+// room, so some are drawn pixel by pixel; Random: nearly every block pixel by pixel; Banded:
+// the program's relief with rows of the steepest between, too steep for the permute.
+enum class Relief {
+  Random,
+  Flat,
+  Steepest,
+  Columns0And255,
+  Rows0And255,
+  Ramp,
+  Program,
+  Rough,
+  Banded
+};
 
 const char* ReliefName(Relief kind) {
   switch (kind) {
@@ -54,6 +65,8 @@ const char* ReliefName(Relief kind) {
       return "Program";
     case Relief::Rough:
       return "Rough";
+    case Relief::Banded:
+      return "Banded";
   }
   return "";
 }
@@ -82,6 +95,7 @@ void MakeRelief(Image& relief, Relief kind) {
         break;
       case Relief::Program:
       case Relief::Rough:
+      case Relief::Banded:
         break;
     }
   }
@@ -91,9 +105,16 @@ void MakeRelief(Image& relief, Relief kind) {
   if (kind == Relief::Rough) {
     FillRandom(relief, 98, 0, 100);
   }
-  if (kind == Relief::Program) {
+  if (kind == Relief::Program || kind == Relief::Banded) {
     const auto program = MakeReliefImage();
     std::copy(program.begin(), program.end(), relief.begin());
+  }
+  if (kind == Relief::Banded) {
+    for (int p = 0; p < kScreenPixels; ++p) {
+      if ((p / kScreenWidth) % 9 < 2) {
+        relief[p] = ((p + 1) / 2) % 2 == 0 ? 0 : 255;
+      }
+    }
   }
 }
 
@@ -238,6 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LitCase{Relief::Program, Sprite::NoZeros, -200, -150, 320, 240},
                     LitCase{Relief::Rough, Sprite::NoZeros, 100, 100, 320, 240},
                     LitCase{Relief::Rough, Sprite::Patchy, 441, 331, 320, 240},
+                    LitCase{Relief::Banded, Sprite::Glow, 120, 90, 320, 240},
                     // Light wholly off the field, and centres that move the lookups far away.
                     LitCase{Relief::Random, Sprite::NoZeros, 700, 100, 320, 240},
                     LitCase{Relief::Random, Sprite::Patchy, 100, 100, 0, 0},
@@ -258,7 +280,7 @@ TEST(RenderReliefOverLastFrame, MatchesThePlainFormulaFrameAfterFrame) {
     int spriteX, spriteY;
   } places[] = {{0, 0},    {10, 5},     {441, 331},  {700, 100}, {-200, -150}, {-190, -145},
                 {120, 90}, {441, -150}, {-200, 331}, {130, 95},  {100, 480},   {300, 200}};
-  for (const Relief relief : {Relief::Program, Relief::Rough, Relief::Steepest}) {
+  for (const Relief relief : {Relief::Program, Relief::Rough, Relief::Steepest, Relief::Banded}) {
     for (const ReliefPath path : kEveryPath) {
       SCOPED_TRACE(testing::Message() << ReliefName(relief) << ", " << PathName(path));
       auto state = MakeState();
@@ -292,7 +314,7 @@ TEST(RenderReliefOverLastFrame, MatchesThePlainFormulaFrameAfterFrame) {
 // Each block's windows, first and further, take every pixel's lookup once and nothing else;
 // blocks without room are listed to be drawn pixel by pixel.
 TEST(PlanReliefWindows, TakesEveryLookupOnce) {
-  for (const Relief kind : {Relief::Program, Relief::Rough, Relief::Steepest}) {
+  for (const Relief kind : {Relief::Program, Relief::Rough, Relief::Steepest, Relief::Banded}) {
     SCOPED_TRACE(ReliefName(kind));
     auto state = MakeState();
     MakeRelief(state->ReliefMap, kind);
@@ -342,8 +364,11 @@ TEST(PlanReliefWindows, TakesEveryLookupOnce) {
       EXPECT_EQ(plan.rowPixelBlocks[kScreenHeight], 0);
       EXPECT_EQ(fittingRows, kScreenHeight);
       EXPECT_GT(permute.rowFar[kScreenHeight], 0);
-    } else {
+    } else if (kind == Relief::Steepest) {
       EXPECT_EQ(fittingRows, 0);
+    } else {
+      EXPECT_GT(fittingRows, 0);
+      EXPECT_LT(fittingRows, kScreenHeight);
     }
   }
 }
