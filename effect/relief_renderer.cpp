@@ -128,7 +128,7 @@ LitRowRange FindLitRows(const LitSpan* litRows) {
 
 // The columns of output row y whose lookups, [first + x + lowest, first + x + highest], can
 // touch a lit byte; empty where none can. The lookups of one row span at most three rows of the
-// light field, each looked at whether lit or not, so that the work is the same for every row.
+// light field.
 inline LitSpan ReachingColumns(const LitSpan* litRows, LitRowRange lit, int first, int lowest,
                                int highest) {
   const int reachFirst = first + lowest;
@@ -137,16 +137,16 @@ inline LitSpan ReachingColumns(const LitSpan* litRows, LitRowRange lit, int firs
   const int lastRow = std::min(lit.last, reachLast < 0 ? -1 : reachLast / kScreenWidth);
   int from = kScreenWidth;
   int to = 0;
-  for (int i = 0; i < 3; ++i) {
-    const int r = firstRow + i;
-    const LitSpan span = litRows[std::min(r, kScreenHeight - 1)];
+  for (int r = firstRow; r <= lastRow; ++r) {
+    const LitSpan span = litRows[r];
     // The columns that reach this row's lit bytes, within the output row.
     const int base = r * kScreenWidth - first;
     const int reachFrom = std::max(0, base + span.from - highest);
     const int reachTo = std::min(kScreenWidth, base + span.to - lowest);
-    const bool reached = r <= lastRow && span.from < span.to && reachFrom < reachTo;
-    from = reached ? std::min(from, reachFrom) : from;
-    to = reached ? std::max(to, reachTo) : to;
+    if (span.from < span.to && reachFrom < reachTo) {
+      from = std::min(from, reachFrom);
+      to = std::max(to, reachTo);
+    }
   }
   return {static_cast<std::int16_t>(from), static_cast<std::int16_t>(to)};
 }
