@@ -18,6 +18,10 @@ inline constexpr const char* kSpriteFileName = "BUMPMAP.PCX";
 // Everything the effect remembers between frames. The process holds one (`theEffect`);
 // every image is row-major, one palette index a byte, no gap between rows.
 struct EffectState {
+  // The columns of each FrameBuffer row the last step drew, outside which the row is 0. (Kept
+  // first: after LitRows, the step drawn pixel by pixel measured a quarter slower with the state
+  // in static storage, an effect of where the arrays lie, not of the work.)
+  std::array<LitSpan, kScreenHeight> DrawnRows;
   std::array<std::uint8_t, kScreenPixels> ReliefMap;    // height of the relief at each pixel
   std::array<std::uint8_t, kSpritePixels> LightSprite;  // the light image that moves
   std::array<std::uint8_t, kScreenPixels> LightField;   // the light image pasted on 0; each frame
@@ -28,10 +32,8 @@ struct EffectState {
   ReliefSlopeMap ReliefSlopes;
   std::array<LitSpan, kSpriteHeight> SpriteSpans;
   // The lit columns of each LightField row, outside which the row is 0; rebuilt with the field
-  // every frame. The columns of each FrameBuffer row the last step drew, outside which the row
-  // is 0. Each step clears only what the last one lit or drew.
+  // every frame. Each step clears only what the last one lit (here) or drew (DrawnRows).
   std::array<LitSpan, kScreenHeight> LitRows;
-  std::array<LitSpan, kScreenHeight> DrawnRows;
   std::int32_t spriteX;  // LightField column of the light image's top-left pixel
   std::int32_t spriteY;  // LightField row of the light image's top-left pixel
   std::int32_t stepX;    // +1 or -1
