@@ -104,13 +104,15 @@ void RealStep(EffectState& state) {
   StepEffect(state);
 }
 
-// The frame step drawing every pixel on its own, as a machine without the byte shuffle does.
-void StepByPixel(EffectState& state) {
+// The frame step on one path: pixel by pixel, as a processor without a byte shuffle draws, or by
+// the shuffles of processors without the permute.
+template <ReliefPath Path>
+void StepOnPath(EffectState& state) {
   MoveLightSprite(state);
-  ComposeLightField(state);
-  RenderReliefFromSlopes(state.ReliefSlopes, state.LightField.data(), state.LitRows.data(),
-                         state.centreX, state.centreY, state.FrameBuffer.data(),
-                         ReliefPath::ByPixel);
+  RecomposeLightField(state);
+  RenderReliefOverLastFrame(state.ReliefSlopes, state.LightField.data(), state.LitRows.data(),
+                            state.centreX, state.centreY, state.FrameBuffer.data(),
+                            state.DrawnRows.data(), Path);
 }
 
 // The least a frame can cost from cache: the bytes the step must touch (the relief and the light
@@ -151,16 +153,18 @@ void BM_RenderRelief(benchmark::State& run) {
   }
 }
 
-// The renderer as each frame runs it: slopes worked out at start-up, the lit area known.
-void BM_RenderReliefFromSlopes(benchmark::State& run) {
+// The renderer as each frame runs it: slopes worked out at start-up, the lit area known, over
+// the frame before (here the same frame, so nothing is left to clear).
+void BM_RenderReliefOverLastFrame(benchmark::State& run) {
   auto state = StartedState();
   // Frame 20: the whole light image is on screen, the most work a frame can be.
   for (int i = 0; i < 20; ++i) {
     StepEffect(*state);
   }
   for (auto _ : run) {
-    RenderReliefFromSlopes(state->ReliefSlopes, state->LightField.data(), state->LitRows.data(),
-                           state->centreX, state->centreY, state->FrameBuffer.data());
+    RenderReliefOverLastFrame(state->ReliefSlopes, state->LightField.data(), state->LitRows.data(),
+                              state->centreX, state->centreY, state->FrameBuffer.data(),
+                              state->DrawnRows.data());
     benchmark::DoNotOptimize(state->FrameBuffer.data());
   }
 }
@@ -175,8 +179,9 @@ void BM_ComposeLightField(benchmark::State& run) {
   }
 }
 
+// As each frame does it: the light image's old columns cleared, its new ones pasted.
 void RealCompose(EffectState& state) {
-  ComposeLightField(state);
+  RecomposeLightField(state);
 }
 
 PcxResult RealLoad(const char* file, std::uint8_t* pixels, std::uint8_t* palette,
@@ -232,6 +237,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     } pairs[] = {
         {"StepEffect", "StepEffect/real", "StepEffect/literal", 7},
         {"StepEffect, pixel by pixel", "StepEffect/by-pixel", "StepEffect/literal", 0},
+        {"StepEffect, by 16-byte shuffle", "StepEffect/by-shuffle", "StepEffect/literal", 0},
+        {"StepEffect, by 32-byte shuffle", "StepEffect/by-wide-shuffle", "StepEffect/literal", 0},
         {"RenderRelief, as a frame runs it", "RenderRelief/real", "RenderRelief/literal", 2.5},
         {"RenderRelief, from the relief", "RenderRelief/relief", "RenderRelief/literal", 0},
         {"clear and paste", "ComposeLightField/real", "ComposeLightField/literal", 10},
@@ -266,23 +273,39 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  // The step beside the least its bytes can cost, measured in the same run.
+  // The step beside the least its bytes can cost, measured in the same run; and the step on
+  // the paths of processors that lack the faster ones, beside it too.
   void PrintFloor() const {
-    constexpr double kGoal = 3;
-    const auto step = times_.find("StepEffect/real");
+    const struct {
+      const char* what;
+      const char* step;
+      double goal;  // 0: measured only
+    } steps[] = {
+        {"StepEffect", "StepEffect/real", 3},
+        {"StepEffect, by 32-byte shuffle", "StepEffect/by-wide-shuffle", 0},
+        {"StepEffect, by 16-byte shuffle", "StepEffect/by-shuffle", 0},
+    };
     const auto floor = times_.find("CacheFloor");
-    if (step == times_.end() || floor == times_.end()) {
+    if (floor == times_.end()) {
       return;
     }
-    const double ratio = step->second / floor->second;
     std::printf("\n%-34s %14s %14s %8s  %s\n", "the step over the cache floor", "step", "floor",
                 "ratio", "goal");
-    std::printf("%-34s %11.1f us %11.1f us %7.2fx  ", "StepEffect", step->second / 1000,
-                floor->second / 1000, ratio);
-    if (judge_) {
-      std::printf("at most %.1fx: %s\n", kGoal, ratio <= kGoal ? "met" : "NOT MET");
-    } else {
-      std::printf("at most %.1fx\n", kGoal);
+    for (const auto& entry : steps) {
+      const auto step = times_.find(entry.step);
+      if (step == times_.end()) {
+        continue;
+      }
+      const double ratio = step->second / floor->second;
+      std::printf("%-34s %11.1f us %11.1f us %7.2fx  ", entry.what, step->second / 1000,
+                  floor->second / 1000, ratio);
+      if (entry.goal == 0) {
+        std::printf("measured only\n");
+      } else if (judge_) {
+        std::printf("at most %.1fx: %s\n", entry.goal, ratio <= entry.goal ? "met" : "NOT MET");
+      } else {
+        std::printf("at most %.1fx\n", entry.goal);
+      }
     }
   }
 
@@ -327,9 +350,11 @@ void Register(const char* name, Arguments&&... arguments) {
 int main(int argc, char** argv) {
   Register("StepEffect/real", BM_StepEffect<RealStep>);
   Register("StepEffect/literal", BM_StepEffect<literal::StepEffect>);
-  Register("StepEffect/by-pixel", BM_StepEffect<StepByPixel>);
+  Register("StepEffect/by-pixel", BM_StepEffect<StepOnPath<ReliefPath::ByPixel>>);
+  Register("StepEffect/by-shuffle", BM_StepEffect<StepOnPath<ReliefPath::ByShuffle>>);
+  Register("StepEffect/by-wide-shuffle", BM_StepEffect<StepOnPath<ReliefPath::ByWideShuffle>>);
   Register("CacheFloor", BM_CacheFloor);
-  Register("RenderRelief/real", BM_RenderReliefFromSlopes);
+  Register("RenderRelief/real", BM_RenderReliefOverLastFrame);
   Register("RenderRelief/relief", BM_RenderRelief<RenderRelief>);
   Register("RenderRelief/literal", BM_RenderRelief<literal::RenderRelief>);
   Register("ComposeLightField/real", BM_ComposeLightField<RealCompose>);

@@ -150,6 +150,9 @@ void PrepareEffect(EffectState& state) {
     state.SpriteSpans[r] = {static_cast<std::int16_t>(firstLit - row),
                             static_cast<std::int16_t>(lastLit - row)};
   }
+  // Whatever the field and the frame hold now, the first step clears them.
+  state.LitRows.fill({0, kScreenWidth});
+  state.DrawnRows.fill({0, kScreenWidth});
   state.centreX = 320;
   state.centreY = 240;
   state.spriteX = 0;
@@ -158,48 +161,88 @@ void PrepareEffect(EffectState& state) {
   state.stepY = 1;
 }
 
+namespace {
+
+// The part of the light image the paste lands, in light field coordinates, half-open.
+struct PasteArea {
+  int left, right, top, bottom;
+
+  bool empty() const { return left >= right || top >= bottom; }
+};
+
+PasteArea PasteAreaOf(const EffectState& state) {
+  return {std::max(kFirstPasteColumn, state.spriteX),
+          std::min(kScreenWidth, state.spriteX + kSpriteWidth),
+          std::max(kFirstPasteRow, state.spriteY),
+          std::min(kScreenHeight, state.spriteY + kSpriteHeight)};
+}
+
+// The lit columns of field row y, one of the paste's rows: its light image row's, within it.
+LitSpan PastedSpan(const EffectState& state, const PasteArea& area, int y) {
+  const LitSpan sprite = state.SpriteSpans[y - state.spriteY];
+  const int from = std::max(area.left, state.spriteX + sprite.from);
+  const int to = std::min(area.right, state.spriteX + sprite.to);
+  return from < to ? LitSpan{static_cast<std::int16_t>(from), static_cast<std::int16_t>(to)}
+                   : LitSpan{0, 0};
+}
+
+}  // namespace
+
 void ComposeLightField(EffectState& state) {
-  // The visible part of the light image, in light field coordinates, half-open.
-  const int left = std::max(kFirstPasteColumn, state.spriteX);
-  const int right = std::min(kScreenWidth, state.spriteX + kSpriteWidth);
-  const int top = std::max(kFirstPasteRow, state.spriteY);
-  const int bottom = std::min(kScreenHeight, state.spriteY + kSpriteHeight);
+  const PasteArea area = PasteAreaOf(state);
   std::uint8_t* field = state.LightField.data();
 
   state.LitRows.fill({0, 0});
-  if (left >= right || top >= bottom) {
+  if (area.empty()) {
     state.LightField.fill(0);
     return;
   }
   // Every byte is written once: 0 around the light image, the light image inside.
-  const auto width = static_cast<std::size_t>(right - left);
-  ZeroBytes(field, static_cast<std::size_t>(top * kScreenWidth + left));
-  for (int y = top; y < bottom; ++y) {
+  const auto width = static_cast<std::size_t>(area.right - area.left);
+  ZeroBytes(field, static_cast<std::size_t>(area.top * kScreenWidth + area.left));
+  for (int y = area.top; y < area.bottom; ++y) {
     std::uint8_t* row = field + y * kScreenWidth;
     const std::uint8_t* source =
-        state.LightSprite.data() + (y - state.spriteY) * kSpriteWidth + (left - state.spriteX);
-    CopyBytes(row + left, source, width);
+        state.LightSprite.data() + (y - state.spriteY) * kSpriteWidth + (area.left - state.spriteX);
+    CopyBytes(row + area.left, source, width);
     // From the end of this row's light to the start of the next row's.
-    const std::size_t gap = y + 1 < bottom ? static_cast<std::size_t>(kScreenWidth) - width
-                                           : static_cast<std::size_t>(kScreenWidth - right);
-    ZeroBytes(row + right, gap);
-
-    const LitSpan sprite = state.SpriteSpans[y - state.spriteY];
-    const int from = std::max(left, state.spriteX + sprite.from);
-    const int to = std::min(right, state.spriteX + sprite.to);
-    if (from < to) {
-      state.LitRows[y] = {static_cast<std::int16_t>(from), static_cast<std::int16_t>(to)};
-    }
+    const std::size_t gap = y + 1 < area.bottom
+                                ? static_cast<std::size_t>(kScreenWidth) - width
+                                : static_cast<std::size_t>(kScreenWidth - area.right);
+    ZeroBytes(row + area.right, gap);
+    state.LitRows[y] = PastedSpan(state, area, y);
   }
-  const int tail = bottom * kScreenWidth;
+  const int tail = area.bottom * kScreenWidth;
   ZeroBytes(field + tail, static_cast<std::size_t>(kScreenPixels - tail));
+}
+
+void RecomposeLightField(EffectState& state) {
+  const PasteArea area = PasteAreaOf(state);
+  std::uint8_t* field = state.LightField.data();
+  // Outside its lit columns a row of the light image is 0, and so is the field there: only
+  // they are copied, and only the last paste's lit columns that they do not cover are cleared.
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const LitSpan now = !area.empty() && y >= area.top && y < area.bottom
+                            ? PastedSpan(state, area, y)
+                            : LitSpan{0, 0};
+    std::uint8_t* row = field + y * kScreenWidth;
+    ZeroOutside(row, state.LitRows[y], now);
+    if (now.from < now.to) {
+      CopyBytes(row + now.from,
+                state.LightSprite.data() + (y - state.spriteY) * kSpriteWidth +
+                    (now.from - state.spriteX),
+                static_cast<std::size_t>(now.to - now.from));
+    }
+    state.LitRows[y] = now;
+  }
 }
 
 void StepEffect(EffectState& state) {
   MoveLightSprite(state);
-  ComposeLightField(state);
-  RenderReliefFromSlopes(state.ReliefSlopes, state.LightField.data(), state.LitRows.data(),
-                         state.centreX, state.centreY, state.FrameBuffer.data());
+  RecomposeLightField(state);
+  RenderReliefOverLastFrame(state.ReliefSlopes, state.LightField.data(), state.LitRows.data(),
+                            state.centreX, state.centreY, state.FrameBuffer.data(),
+                            state.DrawnRows.data());
 }
 
 void StepEffect() {

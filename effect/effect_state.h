@@ -18,6 +18,10 @@ inline constexpr const char* kSpriteFileName = "BUMPMAP.PCX";
 // Everything the effect remembers between frames. The process holds one (`theEffect`);
 // every image is row-major, one palette index a byte, no gap between rows.
 struct EffectState {
+  // The columns of each FrameBuffer row the last step drew, outside which the row is 0. (Kept
+  // first: after LitRows, the step drawn pixel by pixel measured a quarter slower with the state
+  // in static storage, an effect of where the arrays lie, not of the work.)
+  std::array<LitSpan, kScreenHeight> DrawnRows;
   std::array<std::uint8_t, kScreenPixels> ReliefMap;    // height of the relief at each pixel
   std::array<std::uint8_t, kSpritePixels> LightSprite;  // the light image that moves
   std::array<std::uint8_t, kScreenPixels> LightField;   // the light image pasted on 0; each frame
@@ -27,7 +31,8 @@ struct EffectState {
   // each relief pixel's left-to-right slope, and the lit columns of each light image row.
   ReliefSlopeMap ReliefSlopes;
   std::array<LitSpan, kSpriteHeight> SpriteSpans;
-  // The lit columns of each LightField row; rebuilt with the field every frame.
+  // The lit columns of each LightField row, outside which the row is 0; rebuilt with the field
+  // every frame. Each step clears only what the last one lit (here) or drew (DrawnRows).
   std::array<LitSpan, kScreenHeight> LitRows;
   std::int32_t spriteX;  // LightField column of the light image's top-left pixel
   std::int32_t spriteY;  // LightField row of the light image's top-left pixel
@@ -85,7 +90,12 @@ void PrepareEffect(EffectState& state);
 void MoveLightSprite(EffectState& state);
 // Rebuilds LightField, all 0 with the light image pasted at (spriteX, spriteY), and LitRows.
 void ComposeLightField(EffectState& state);
-// One frame: move, compose, render; afterwards FrameBuffer holds the new picture.
+// The same from a field that is 0 outside LitRows, as the last compose left it (or after
+// PrepareEffect, anything): only the light's old and new columns are written.
+void RecomposeLightField(EffectState& state);
+// One frame: move, compose, render; afterwards FrameBuffer holds the new picture. Between steps
+// only the effect writes LightField, FrameBuffer, LitRows and DrawnRows: each step writes only
+// what the last one left lit or drawn and what it lights or draws itself.
 void StepEffect(EffectState& state);
 // One frame of the process's effect.
 void StepEffect();

@@ -2,9 +2,12 @@
 // left or right, by half the relief's left-to-right height difference at that pixel.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
+#include "effect/byte_runs.h"
+#include "effect/relief_permute_plan.h"
 #include "effect/relief_windows.h"
 #include "effect/screen_size.h"
 
@@ -21,9 +24,10 @@ struct ReliefSlopeMap {
   std::array<std::int8_t, kScreenHeight> lowest;
   std::array<std::int8_t, kScreenHeight> highest;
   ReliefWindowPlan windows;
+  ReliefPermutePlan permute;
 };
 
-// Works out the slopes of a 640 x 480 relief, and their windows.
+// Works out the slopes of a 640 x 480 relief, their windows and their permutes.
 void ComputeReliefSlopes(const std::uint8_t* relief, ReliefSlopeMap& slopes);
 
 // The columns [from, to) of one image row outside which the row is 0; empty when from >= to.
@@ -32,16 +36,41 @@ struct LitSpan {
   std::int16_t to;
 };
 
-// How RenderReliefFromSlopes draws: every pixel on its own, which runs anywhere, or by byte
-// shuffle, 16 pixels at a time, where the processor has one. Both make the same picture.
-enum class ReliefPath { ByPixel, ByShuffle };
+// How RenderReliefFromSlopes draws: every pixel on its own, which runs anywhere; by byte
+// shuffle, 16 or 32 bytes at a time; or by byte permute, 64 pixels from 128 bytes at a time
+// (rows of a relief too steep for it by the wide shuffle), where the processor has them. All
+// make the same picture.
+enum class ReliefPath { ByPixel, ByShuffle, ByWideShuffle, ByPermute };
 
-// The fastest path this machine runs.
+// The fastest path this machine runs: one whose processors have every path before it too.
 ReliefPath FastestReliefPath();
 
 // The same picture as RenderRelief, from worked-out slopes and a light field whose row r is 0
 // outside litRows[r] (480 spans): pixels whose lookups cannot reach a lit byte are 0 at once.
-// ByShuffle falls back to ByPixel on a machine without the shuffle.
+// A path the machine does not have falls back to the next slower one it has.
 void RenderReliefFromSlopes(const ReliefSlopeMap& slopes, const std::uint8_t* lightField,
                             const LitSpan* litRows, std::int32_t centreX, std::int32_t centreY,
                             std::uint8_t* frame, ReliefPath path = FastestReliefPath());
+
+// Sets to 0 the columns [was.from, was.to) of an image row that lie outside `now` (all of them
+// where `now` is empty).
+inline void ZeroOutside(std::uint8_t* row, LitSpan was, LitSpan now) {
+  // With `now` empty (from >= to) the two runs together cover the whole of `was`.
+  const int leftEnd = std::min(was.to, now.from);
+  if (was.from < leftEnd) {
+    ZeroBytes(row + was.from, static_cast<std::size_t>(leftEnd - was.from));
+  }
+  const int rightStart = std::max(was.from, now.to);
+  if (rightStart < was.to) {
+    ZeroBytes(row + rightStart, static_cast<std::size_t>(was.to - rightStart));
+  }
+}
+
+// The same picture as RenderReliefFromSlopes, into a frame whose rows 1..478 are each 0 outside
+// the columns drawnRows[y] (480 spans), as the last call left them: only the columns drawn then
+// or now are written, and drawnRows says afterwards which were drawn now. Spans of every column
+// make the first call draw the whole frame.
+void RenderReliefOverLastFrame(const ReliefSlopeMap& slopes, const std::uint8_t* lightField,
+                               const LitSpan* litRows, std::int32_t centreX, std::int32_t centreY,
+                               std::uint8_t* frame, LitSpan* drawnRows,
+                               ReliefPath path = FastestReliefPath());

@@ -1,9 +1,25 @@
-// Processors without a byte shuffle the effect uses: every block is drawn pixel by pixel.
+// Processors without a byte shuffle or permute the effect uses: every block is drawn pixel by
+// pixel.
+#include "effect/relief_permute_plan.h"
 #include "effect/relief_windows.h"
 
 bool CanDrawByShuffle() {
   return false;
 }
 
+bool CanDrawByWideShuffle() {
+  return false;
+}
+
 void DrawBlocksByShuffle(const ReliefWindowPlan&, int, int, int, const std::uint8_t*,
+                         std::uint8_t*) {}
+
+void DrawBlocksByWideShuffle(const ReliefWindowPlan&, int, int, int, const std::uint8_t*,
+                             std::uint8_t*) {}
+
+bool CanDrawByPermute() {
+  return false;
+}
+
+void DrawGroupsByPermute(const ReliefPermutePlan&, int, int, int, const std::uint8_t*,
                          std::uint8_t*) {}

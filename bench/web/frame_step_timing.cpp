@@ -20,12 +20,13 @@ constexpr int kStepsPerRound = 50;
 
 EffectState state;
 
+// StepEffect's own steps, drawn pixel by pixel.
 void Step() {
   MoveLightSprite(state);
-  ComposeLightField(state);
-  RenderReliefFromSlopes(state.ReliefSlopes, state.LightField.data(), state.LitRows.data(),
-                         state.centreX, state.centreY, state.FrameBuffer.data(),
-                         ReliefPath::ByPixel);
+  RecomposeLightField(state);
+  RenderReliefOverLastFrame(state.ReliefSlopes, state.LightField.data(), state.LitRows.data(),
+                            state.centreX, state.centreY, state.FrameBuffer.data(),
+                            state.DrawnRows.data(), ReliefPath::ByPixel);
 }
 
 }  // namespace

@@ -33,8 +33,19 @@ std::unique_ptr<Images> MakeImages(std::uint32_t seed) {
 
 // Program: the relief the program ships, smooth enough for few windows a block; Rough: heights
 // 0..100, whose blocks need more windows than the first ones, and more such blocks than have
-// room, so some are drawn pixel by pixel; Random: nearly every block pixel by pixel.
-enum class Relief { Random, Flat, Steepest, Columns0And255, Rows0And255, Ramp, Program, Rough };
+// room, so some are drawn pixel by pixel; Random: nearly every block pixel by pixel; Banded:
+// the program's relief with rows of the steepest between, too steep for the permute.
+enum class Relief {
+  Random,
+  Flat,
+  Steepest,
+  Columns0And255,
+  Rows0And255,
+  Ramp,
+  Program,
+  Rough,
+  Banded
+};
 
 const char* ReliefName(Relief kind) {
   switch (kind) {
@@ -54,6 +65,8 @@ const char* ReliefName(Relief kind) {
       return "Program";
     case Relief::Rough:
       return "Rough";
+    case Relief::Banded:
+      return "Banded";
   }
   return "";
 }
@@ -82,6 +95,7 @@ void MakeRelief(Image& relief, Relief kind) {
         break;
       case Relief::Program:
       case Relief::Rough:
+      case Relief::Banded:
         break;
     }
   }
@@ -91,9 +105,16 @@ void MakeRelief(Image& relief, Relief kind) {
   if (kind == Relief::Rough) {
     FillRandom(relief, 98, 0, 100);
   }
-  if (kind == Relief::Program) {
+  if (kind == Relief::Program || kind == Relief::Banded) {
     const auto program = MakeReliefImage();
     std::copy(program.begin(), program.end(), relief.begin());
+  }
+  if (kind == Relief::Banded) {
+    for (int p = 0; p < kScreenPixels; ++p) {
+      if ((p / kScreenWidth) % 9 < 2) {
+        relief[p] = ((p + 1) / 2) % 2 == 0 ? 0 : 255;
+      }
+    }
   }
 }
 
@@ -169,6 +190,23 @@ void MakeSprite(EffectState& state, Sprite kind) {
   }
 }
 
+constexpr ReliefPath kEveryPath[] = {ReliefPath::ByPixel, ReliefPath::ByShuffle,
+                                     ReliefPath::ByWideShuffle, ReliefPath::ByPermute};
+
+const char* PathName(ReliefPath path) {
+  switch (path) {
+    case ReliefPath::ByPixel:
+      return "by pixel";
+    case ReliefPath::ByShuffle:
+      return "by shuffle";
+    case ReliefPath::ByWideShuffle:
+      return "by wide shuffle";
+    case ReliefPath::ByPermute:
+      return "by permute";
+  }
+  return "";
+}
+
 struct LitCase {
   Relief relief;
   Sprite sprite;
@@ -191,9 +229,10 @@ TEST_P(RenderReliefFromSlopesCase, MatchesThePlainFormulaOverAComposedFieldOnEve
   auto images = MakeImages(0);
   literal::RenderRelief(state->ReliefMap.data(), state->LightField.data(), c.centreX, c.centreY,
                         images->expected.data());
-  // Pixel by pixel, and by shuffle where this machine has one (else pixel by pixel again).
-  for (const ReliefPath path : {ReliefPath::ByPixel, ReliefPath::ByShuffle}) {
-    SCOPED_TRACE(path == ReliefPath::ByPixel ? "by pixel" : "by shuffle");
+  // Pixel by pixel, and by each shuffle and permute this machine has (else the next slower path
+  // again).
+  for (const ReliefPath path : kEveryPath) {
+    SCOPED_TRACE(PathName(path));
     images->frame.fill(0xA5);
     RenderReliefFromSlopes(state->ReliefSlopes, state->LightField.data(), state->LitRows.data(),
                            c.centreX, c.centreY, images->frame.data(), path);
@@ -220,6 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LitCase{Relief::Program, Sprite::NoZeros, -200, -150, 320, 240},
                     LitCase{Relief::Rough, Sprite::NoZeros, 100, 100, 320, 240},
                     LitCase{Relief::Rough, Sprite::Patchy, 441, 331, 320, 240},
+                    LitCase{Relief::Banded, Sprite::Glow, 120, 90, 320, 240},
                     // Light wholly off the field, and centres that move the lookups far away.
                     LitCase{Relief::Random, Sprite::NoZeros, 700, 100, 320, 240},
                     LitCase{Relief::Random, Sprite::Patchy, 100, 100, 0, 0},
@@ -233,21 +273,59 @@ INSTANTIATE_TEST_SUITE_P(
              PlaceName(c.spriteX, c.spriteY) + CentreName(c.centreX, c.centreY);
     });
 
+// The step's way: each field rebuilt over the last one, each frame drawn over the last one, with
+// the light jumping about (on, off, to each edge), on every path.
+TEST(RenderReliefOverLastFrame, MatchesThePlainFormulaFrameAfterFrame) {
+  const struct {
+    int spriteX, spriteY;
+  } places[] = {{0, 0},    {10, 5},     {441, 331},  {700, 100}, {-200, -150}, {-190, -145},
+                {120, 90}, {441, -150}, {-200, 331}, {130, 95},  {100, 480},   {300, 200}};
+  for (const Relief relief : {Relief::Program, Relief::Rough, Relief::Steepest, Relief::Banded}) {
+    for (const ReliefPath path : kEveryPath) {
+      SCOPED_TRACE(testing::Message() << ReliefName(relief) << ", " << PathName(path));
+      auto state = MakeState();
+      MakeRelief(state->ReliefMap, relief);
+      MakeSprite(*state, Sprite::Patchy);
+      // Stale light and a stale frame, which the first step clears.
+      FillRandom(state->LightField, 31);
+      FillRandom(state->FrameBuffer, 32);
+      PrepareEffect(*state);
+      auto expected = MakeState();
+      expected->FrameBuffer = state->FrameBuffer;
+      for (const auto& place : places) {
+        SCOPED_TRACE(PlaceName(place.spriteX, place.spriteY));
+        state->spriteX = expected->spriteX = place.spriteX;
+        state->spriteY = expected->spriteY = place.spriteY;
+        expected->LightSprite = state->LightSprite;
+        RecomposeLightField(*state);
+        literal::ComposeLightField(*expected);
+        ASSERT_TRUE(state->LightField == expected->LightField);
+        RenderReliefOverLastFrame(state->ReliefSlopes, state->LightField.data(),
+                                  state->LitRows.data(), 320, 240, state->FrameBuffer.data(),
+                                  state->DrawnRows.data(), path);
+        literal::RenderRelief(state->ReliefMap.data(), expected->LightField.data(), 320, 240,
+                              expected->FrameBuffer.data());
+        ASSERT_TRUE(state->FrameBuffer == expected->FrameBuffer);
+      }
+    }
+  }
+}
+
 // Each block's windows, first and further, take every pixel's lookup once and nothing else;
 // blocks without room are listed to be drawn pixel by pixel.
 TEST(PlanReliefWindows, TakesEveryLookupOnce) {
-  for (const Relief kind : {Relief::Program, Relief::Rough, Relief::Steepest}) {
+  for (const Relief kind : {Relief::Program, Relief::Rough, Relief::Steepest, Relief::Banded}) {
     SCOPED_TRACE(ReliefName(kind));
     auto state = MakeState();
     MakeRelief(state->ReliefMap, kind);
     PrepareEffect(*state);
     const ReliefWindowPlan& plan = state->ReliefSlopes.windows;
-    std::vector<const BlockWindows*> more(kScreenBlocks, nullptr);
+    std::vector<int> more(kScreenBlocks, -1);
     std::vector<bool> byPixel(kScreenBlocks, false);
     for (int y = 0; y < kScreenHeight; ++y) {
       for (int n = plan.rowMore[y]; n < plan.rowMore[y + 1]; ++n) {
         ASSERT_EQ(plan.moreBlocks[n] / kBlocksPerRow, y);
-        more[plan.moreBlocks[n]] = &plan.more[n];
+        more[plan.moreBlocks[n]] = n;
       }
       for (int n = plan.rowPixelBlocks[y]; n < plan.rowPixelBlocks[y + 1]; ++n) {
         ASSERT_EQ(plan.pixelBlocks[n] / kBlocksPerRow, y);
@@ -256,14 +334,17 @@ TEST(PlanReliefWindows, TakesEveryLookupOnce) {
     }
     for (int b = 0; b < kScreenBlocks; ++b) {
       for (int i = 0; i < kBlockPixels; ++i) {
-        const int lookup = i + state->ReliefSlopes.slope[b * kBlockPixels + i];
+        const int lookup = i % kHalfBlockPixels + state->ReliefSlopes.slope[b * kBlockPixels + i];
         std::vector<int> taken;
-        for (const BlockWindows* windows : {&plan.blocks[b], more[b]}) {
-          const int pick = windows != nullptr ? windows->pick[i] : kNotFromWindow;
+        const auto take = [&](int pick, const std::array<std::int16_t, kBlockWindows>& start) {
           if (pick != kNotFromWindow) {
             ASSERT_LT(pick >> 4, kBlockWindows) << "block " << b << " pixel " << i;
-            taken.push_back(windows->start[pick >> 4] + (pick & 15));
+            taken.push_back(start[pick >> 4] + (pick & 15));
           }
+        };
+        take(plan.blocks.pick[b][i], plan.blocks.start[b]);
+        if (more[b] >= 0) {
+          take(plan.more.pick[more[b]][i], plan.more.start[more[b]]);
         }
         ASSERT_EQ(taken.size(), byPixel[b] ? 0U : 1U) << "block " << b << " pixel " << i;
         if (!byPixel[b]) {
@@ -271,13 +352,23 @@ TEST(PlanReliefWindows, TakesEveryLookupOnce) {
         }
       }
     }
-    // The fixtures reach each kind of block.
+    // The fixtures reach each kind of block, and each kind of row of the permute.
+    const ReliefPermutePlan& permute = state->ReliefSlopes.permute;
+    const auto fittingRows = std::count(permute.rowFits.begin(), permute.rowFits.end(), true);
     if (kind == Relief::Rough) {
       EXPECT_EQ(plan.rowMore[kScreenHeight], kMoreWindowBlocks);
       EXPECT_GT(plan.rowPixelBlocks[kScreenHeight], 0);
+      EXPECT_EQ(fittingRows, kScreenHeight);
     } else if (kind == Relief::Program) {
       EXPECT_GT(plan.rowMore[kScreenHeight], 0);
       EXPECT_EQ(plan.rowPixelBlocks[kScreenHeight], 0);
+      EXPECT_EQ(fittingRows, kScreenHeight);
+      EXPECT_GT(permute.rowFar[kScreenHeight], 0);
+    } else if (kind == Relief::Steepest) {
+      EXPECT_EQ(fittingRows, 0);
+    } else {
+      EXPECT_GT(fittingRows, 0);
+      EXPECT_LT(fittingRows, kScreenHeight);
     }
   }
 }
