@@ -11,7 +11,7 @@ const kCache = `quillmere ${kScope} @BUILD@`;
 const kNamed = ['@SCRIPT@', '@WASM@', '@SIMD_WASM@'];
 // The program's two modules: the page runs the one built with WebAssembly's SIMD where the
 // browser has it (these bytes, a module with a SIMD instruction, are valid), else the other.
-// Only the one this browser runs is kept.
+// Only the one this browser runs is fetched ahead.
 const kHasSimd = typeof WebAssembly === 'object' &&
                  WebAssembly.validate(new Uint8Array([@SIMD_PROBE@]));
 const kOtherModule = kHasSimd ? '@WASM@' : '@SIMD_WASM@';
