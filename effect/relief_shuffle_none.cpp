@@ -1,6 +1,4 @@
-// Processors without a byte shuffle or permute the effect uses: every block is drawn pixel by
-// pixel.
-#include "effect/relief_permute_plan.h"
+// Processors without a byte shuffle the effect uses: every block is drawn pixel by pixel.
 #include "effect/relief_windows.h"
 
 bool CanDrawByShuffle() {
@@ -16,10 +14,3 @@ void DrawBlocksByShuffle(const ReliefWindowPlan&, int, int, int, const std::uint
 
 void DrawBlocksByWideShuffle(const ReliefWindowPlan&, int, int, int, const std::uint8_t*,
                              std::uint8_t*) {}
-
-bool CanDrawByPermute() {
-  return false;
-}
-
-void DrawGroupsByPermute(const ReliefPermutePlan&, int, int, int, const std::uint8_t*,
-                         std::uint8_t*) {}

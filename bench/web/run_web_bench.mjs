@@ -1,6 +1,6 @@
 // The page in headless Chromium: frames a second over a run, the CPU it takes, shown and hidden
-// (beside a blank page hidden), the WebAssembly frame step against the native one on the same
-// images, and the first frame on a slow link from the precompressed copies against the plain
+// (beside a blank page hidden), the frame step of both WebAssembly modules against each other
+// and against the native one on the same paths and images, and the first frame on a slow link from the precompressed copies against the plain
 // files, each beside its goal.
 //   node run_web_bench.mjs WEB_BUILD_DIR NATIVE_FRAME_STEP_TIMING [SECONDS]
 import { execFileSync } from 'node:child_process';
@@ -43,17 +43,30 @@ function TreeCpuSeconds(root) {
   return total;
 }
 
-function TimeNative() {
-  const line = execFileSync(nativeTiming, [join(webBuild, 'site')], { encoding: 'utf8' });
-  return ParseTiming(line, 'native');
+// Each path's { best, median } from a frame step timing's lines ("frame step by PATH: ...").
+function ParseTimings(text, what) {
+  const paths = new Map();
+  for (const found of text.matchAll(/frame step (by [a-z ]+): best ([\d.]+) us, median ([\d.]+) us/g)) {
+    paths.set(found[1], { best: Number(found[2]), median: Number(found[3]) });
+  }
+  if (!paths.has('by pixel')) {
+    throw new Error(`${what} frame step timing said: ${text}`);
+  }
+  return paths;
 }
 
-function ParseTiming(line, what) {
-  const found = /best ([\d.]+) us, median ([\d.]+) us/.exec(line);
-  if (!found) {
-    throw new Error(`${what} frame step timing said: ${line}`);
+function TimeNative() {
+  const text = execFileSync(nativeTiming, [join(webBuild, 'site')], { encoding: 'utf8' });
+  return ParseTimings(text, 'native');
+}
+
+// The best of each path so far, kept in `best` (path -> { best, median }).
+function KeepBest(best, timings) {
+  for (const [path, timing] of timings) {
+    const kept = best.get(path) ?? { best: Infinity, median: Infinity };
+    best.set(path, { best: Math.min(kept.best, timing.best),
+                     median: Math.min(kept.median, timing.median) });
   }
-  return { best: Number(found[1]), median: Number(found[2]) };
 }
 
 async function MetricSeconds(page) {
@@ -110,20 +123,43 @@ try {
   const pageScript = (metricsAfter.script - metricsBefore.script) / elapsed * 100;
 
   // The frame step, native and in the browser by turns, each side its best: this machine's
-  // other work slows whole rounds, and the best of many is what each can do.
-  let native = { best: Infinity, median: Infinity };
-  let wasm = { best: Infinity, median: Infinity };
-  const Better = (a, b) => ({ best: Math.min(a.best, b.best), median: Math.min(a.median, b.median) });
-  for (let turn = 0; turn < kTurns; ++turn) {
-    native = Better(native, TimeNative());
-    const timing = await browser.Open(`${server.url}/bench-site/`);
-    const line = await timing.WaitFor(
-        'document.getElementById("output").textContent.match(/frame step: .*/)?.[0]',
-        'the WebAssembly frame step timing', 60000);
+  // other work slows whole rounds, and the best of many is what each can do. The browser's page
+  // takes the module built with WebAssembly's SIMD (by shuffle), and with ?plain the one
+  // without (by pixel), as a browser without SIMD does.
+  const native = new Map();
+  const plain = new Map();
+  const simd = new Map();
+  const TimePage = async (query, what) => {
+    const timing = await browser.Open(`${server.url}/bench-site/${query}`);
+    const text = await timing.WaitFor(
+        'document.getElementById("output").textContent.match(/frame step [^]*/)?.[0]',
+        `the ${what} frame step timing`, 60000);
     await timing.Close();
-    wasm = Better(wasm, ParseTiming(line, 'WebAssembly'));
+    return ParseTimings(text, what);
+  };
+  for (let turn = 0; turn < kTurns; ++turn) {
+    KeepBest(native, TimeNative());
+    const withoutSimd = await TimePage('?plain', 'plain module');
+    if (withoutSimd.has('by shuffle')) {
+      throw new Error('the page took the module built with SIMD where it was told not to');
+    }
+    KeepBest(plain, withoutSimd);
+    const withSimd = await TimePage('', 'SIMD module');
+    if (!withSimd.has('by shuffle')) {
+      throw new Error('the browser took the module without SIMD: it has no WebAssembly SIMD');
+    }
+    KeepBest(simd, withSimd);
   }
-  const ratio = wasm.best / native.best;
+  const plainStep = plain.get('by pixel');
+  const simdStep = simd.get('by shuffle');
+  const nativeByPixel = native.get('by pixel');
+  const nativeByShuffle = native.get('by shuffle');
+  const [nativeFastestPath, nativeFastest] = [...native].at(-1);
+  const ratio = plainStep.best / nativeByPixel.best;
+  // A processor without a 16-byte shuffle has only its pixel path to set beside it.
+  const simdRatio = nativeByShuffle ? simdStep.best / nativeByShuffle.best : NaN;
+  const gain = plainStep.best / simdStep.best;
+  const Us = (timing) => `${timing.best.toFixed(1)} us`;
 
   // The first frame on a slow link (400 ms, 50 KB/s), each server a site of its own that no
   // service worker has kept: the .br copies sent, and the plain files.
@@ -148,11 +184,18 @@ try {
   const rows = [
     [`frames a second over ${elapsed.toFixed(1)} s`, rate.toFixed(2), '50 +- 0.5',
      Math.abs(rate - 50) <= 0.5],
-    [`frame step, WebAssembly against native (best of ${kTurns} turns)`,
-     `${ratio.toFixed(2)}x (${wasm.best.toFixed(0)} us against ${native.best.toFixed(0)} us)`,
+    [`frame step, plain module against native, by pixel (best of ${kTurns} turns)`,
+     `${ratio.toFixed(2)}x (${Us(plainStep)} against ${Us(nativeByPixel)})`,
      'at most 1.5x', ratio <= 1.5],
-    ['frame step, medians (the better turn)', `${wasm.median.toFixed(0)} us against ${native.median.toFixed(0)} us`,
-     '', null],
+    ['frame step, SIMD module against native, by 16-byte shuffle',
+     nativeByShuffle ? `${simdRatio.toFixed(2)}x (${Us(simdStep)} against ${Us(nativeByShuffle)})`
+                     : `${Us(simdStep)}; none natively`, '', null],
+    ['frame step, plain module (by pixel) against SIMD module (by shuffle)',
+     `${gain.toFixed(2)}x (${Us(plainStep)} against ${Us(simdStep)})`, '', null],
+    [`frame step, native on its fastest path (${nativeFastestPath})`, Us(nativeFastest), '', null],
+    ['frame step medians: plain, SIMD; native by pixel, by shuffle',
+     `${plainStep.median.toFixed(0)}, ${simdStep.median.toFixed(0)}; ` +
+     `${nativeByPixel.median.toFixed(0)}, ${nativeByShuffle?.median.toFixed(0) ?? '-'} us`, '', null],
     ['the page\'s main thread busy (tasks; of which script)',
      `${pageTasks.toFixed(1)}%; ${pageScript.toFixed(1)}% of a core`, '', null],
     ['the whole browser (every process)', `${browserCpu.toFixed(1)}% of a core`, '', null],
@@ -164,7 +207,7 @@ try {
   ];
   for (const [what, figure, goal, met] of rows) {
     const verdict = met === null ? '' : met ? '  ok' : '  MISSED';
-    console.log(`${what.padEnd(58)} ${figure.padEnd(36)} ${goal ? 'goal ' + goal : ''}${verdict}`);
+    console.log(`${what.padEnd(68)} ${figure.padEnd(36)} ${goal ? 'goal ' + goal : ''}${verdict}`);
   }
 } finally {
   await browser.Close();

@@ -10,9 +10,21 @@
 // Relative names are resolved against the script's own address, as the page's files sit together.
 var QuillmereBase = (document.currentScript ? document.currentScript.src : location.href)
                         .replace(/[?#].*$/, '');
-// The program's WebAssembly is named as its script is (the build names both by their content,
-// so that a page never runs one build's script with another build's WebAssembly).
-var QuillmereProgramFile = QuillmereBase.replace(/^.*\//, '').replace(/\.js$/, '') + '.wasm';
+// The program comes as two modules for the one script: one built with WebAssembly's SIMD,
+// which draws the picture by byte shuffle, for the browsers that have it, and one without, which
+// draws it pixel by pixel, for the others, in which a module with SIMD instructions does not
+// even compile. These bytes are the smallest such module (a function that makes a vector of 16
+// bytes and drops it), which a browser accepts only where it has SIMD. The service worker picks
+// by the same bytes (the build copies them into it).
+var QuillmereSimdProbe = new Uint8Array([
+  0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, 0x01, 0x04, 0x01, 0x60, 0x00, 0x00, 0x03,
+  0x02, 0x01, 0x00, 0x0a, 0x09, 0x01, 0x07, 0x00, 0x41, 0x00, 0xfd, 0x0f, 0x1a, 0x0b]);
+var QuillmereHasSimd =
+    typeof WebAssembly === 'object' && WebAssembly.validate(QuillmereSimdProbe);
+// The modules are named as the script is (the build names all three by their content, so that
+// a page never runs one build's script with another build's WebAssembly).
+var QuillmereProgramFile = QuillmereBase.replace(/^.*\//, '').replace(/\.js$/, '') +
+                           (QuillmereHasSimd ? '-simd' : '') + '.wasm';
 var QuillmereImageFiles = ['bump.pcx', 'BUMPMAP.PCX'];
 // Set once the page has said why it cannot start.
 var QuillmereFailed = false;
@@ -57,6 +69,16 @@ function QuillmereArrived(bytes) {
   words.textContent = Math.round(QuillmereBytesArrived / 1000) + ' of ' +
                       Math.round(bar.max / 1000) + ' KB';
 }
+
+// The page counts to the size of the files with the module built with SIMD; with the other it
+// counts to theirs instead (the build writes both).
+(function() {
+  var bar = document.getElementById('progress');
+  if (!QuillmereHasSimd && bar !== null && bar.dataset.plainBytes) {
+    bar.max = Number(bar.dataset.plainBytes);
+    QuillmereArrived(0);
+  }
+})();
 
 // Says why the page cannot start, once: the first reason is the one that matters.
 function QuillmereCannotStart(file, why) {

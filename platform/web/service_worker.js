@@ -8,7 +8,13 @@
 const kScope = self.registration.scope;
 const kCache = `quillmere ${kScope} @BUILD@`;
 // Never changed under their names: taken from the cache once kept.
-const kNamed = ['@SCRIPT@', '@WASM@'];
+const kNamed = ['@SCRIPT@', '@WASM@', '@SIMD_WASM@'];
+// The program's two modules: the page runs the one built with WebAssembly's SIMD where the
+// browser has it (these bytes, a module with a SIMD instruction, are valid), else the other.
+// Only the one this browser runs is fetched ahead.
+const kHasSimd = typeof WebAssembly === 'object' &&
+                 WebAssembly.validate(new Uint8Array([@SIMD_PROBE@]));
+const kOtherModule = kHasSimd ? '@WASM@' : '@SIMD_WASM@';
 // Asked of the server each time, so that an update or a swapped image is seen; the kept copy
 // answers only when the server cannot be reached.
 const kFresh = ['index.html', 'script-check.js', 'bump.pcx', 'BUMPMAP.PCX'];
@@ -27,7 +33,8 @@ function SiteName(request) {
 // What the page has already put into the cache as it loaded is not fetched again.
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache)
-                      .then((cache) => Promise.all([...kNamed, ...kFresh].map(
+                      .then((cache) => Promise.all([...kNamed, ...kFresh]
+                          .filter((name) => name !== kOtherModule).map(
                           (name) => cache.match(name).then((kept) => kept ? null : name)))
                           .then((names) => cache.addAll(names.filter((name) => name !== null))))
                       .then(() => self.skipWaiting()));

@@ -1,9 +1,9 @@
 // The built site in Debian's Firefox ESR, headed on a virtual screen (headless Firefox never
 // has the focus), driven over WebDriver BiDi by puppeteer-core: opened in the window's first
 // tab, whose address bar keeps the focus, the page says to click, a click starts it and a tap
-// ends it; opened in a new tab, as a link does, the picture is exact and moving at once, Tab
-// keeps it on the page and Esc ends it; embedded in another site's page, Tab reaches Play and
-// moves on past it.
+// ends it; opened in a new tab, as a link does, the picture is exact (from the module built
+// with WebAssembly's SIMD) and moving at once, Tab keeps it on the page and Esc ends it;
+// embedded in another site's page, Tab reaches Play and moves on past it.
 //   node firefox_page_test.mjs SITE_DIR QUILLMERE_CAPTURE CANVAS_CHECK WORK_DIR NPM_DIR
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
@@ -42,6 +42,11 @@ async function OpenedInANewTab(browser, site) {
   await page.goto(`${site.url}/`);
   await WaitFor(page, `${kFrames} >= 50`, '50 frames');
   const matched = CheckAgainstCapture(await page.evaluate(kReadCanvas), 'firefox');
+  // Firefox has WebAssembly's SIMD: the page takes the module built with it, alone.
+  const modules = await page.evaluate(`performance.getEntriesByType('resource')
+    .map((entry) => entry.name).filter((name) => name.endsWith('.wasm'))`);
+  Expect(modules.length === 1 && /\/quillmere-\w+-simd\.wasm$/.test(modules[0]),
+         `the page fetched ${JSON.stringify(modules)}`);
   // Tab twice: once past the page's last place for the focus, the browser's toolbar is next.
   for (const _ of [1, 2]) {
     await page.keyboard.press('Tab');
@@ -55,7 +60,7 @@ async function OpenedInANewTab(browser, site) {
   const exit = await WaitFor(page, `${kCanvas}.dataset.exit`, 'data-exit after Esc');
   Expect(exit === '0', `exit code ${exit} after Esc`);
   await page.close();
-  return `${matched}, frame ${later.frames} too after Tab; Esc ends with 0`;
+  return `${matched} from the SIMD module, frame ${later.frames} too after Tab; Esc ends with 0`;
 }
 
 // Opened in the new window's first tab, whose address bar keeps the focus: the page asks for a

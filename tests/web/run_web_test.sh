@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The web page's tests, in three steps that CTest runs as three tests:
+# The web page's tests, in four steps that CTest runs as four tests:
 #   run_web_test.sh site SOURCE_DIR BUILD_DIR IMAGE_TOOL
 #     builds the site with emscripten (the web preset, in BUILD_DIR);
+#   run_web_test.sh wasm SOURCE_DIR BUILD_DIR
+#     runs that build's own tests: the effect's paths in both modules under Node.js;
 #   run_web_test.sh chromium SOURCE_DIR BUILD_DIR QUILLMERE_CAPTURE CANVAS_CHECK
 #     drives it in headless Chromium (web_page_test.mjs says what is checked);
 #   run_web_test.sh firefox SOURCE_DIR BUILD_DIR QUILLMERE_CAPTURE CANVAS_CHECK
@@ -24,7 +26,7 @@ cd "$source_dir"
 # its HOME go into the build, never into $HOME or /tmp; npm itself keeps the user's own HOME,
 # which may say where its registry is.
 browser_home=$build_dir/home-$step
-if [[ $step != site ]]; then
+if [[ $step != site && $step != wasm ]]; then
   export TMPDIR=$build_dir/tmp-$step npm_config_cache=$build_dir/npm-cache
   mkdir -p "$browser_home" "$TMPDIR"
 fi
@@ -37,6 +39,10 @@ case $step in
     cmake --preset web -B "$build_dir" -DQUILLMERE_IMAGE_TOOL="$4" -DQUILLMERE_WERROR=ON \
       >"$build_dir/configure.log" || { cat "$build_dir/configure.log"; exit 1; }
     cmake --build "$build_dir" -j "$(nproc)"
+    ;;
+  wasm)
+    need node
+    ctest --test-dir "$build_dir" --output-on-failure -j 2
     ;;
   chromium)
     need node chromium
@@ -64,7 +70,7 @@ case $step in
       "$build_dir/work-firefox" "$npm_dir"
     ;;
   *)
-    echo "usage: run_web_test.sh site|chromium|firefox SOURCE_DIR BUILD_DIR ..." >&2
+    echo "usage: run_web_test.sh site|wasm|chromium|firefox SOURCE_DIR BUILD_DIR ..." >&2
     exit 2
     ;;
 esac

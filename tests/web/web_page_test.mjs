@@ -1,12 +1,13 @@
 // The built site in headless Chromium, as visitors meet it: the picture, frame for frame,
-// against quillmere-capture, from the precompressed files; that it moves on, stops while the
+// against quillmere-capture, from the precompressed files, from the module built with
+// WebAssembly's SIMD and, as a browser without SIMD takes it, from the other; that it moves on, stops while the
 // tab is hidden without a timer call, or while the window is blurred, and goes on after; a
 // click beside it, Tab then Esc; its accessible name; "Run again"; phones, fractional pixel
 // ratios, reduced motion; embedded in another site's page; a slow link, a slow server, a
 // reload offline; the disk, site policies, a missing or wrongly typed script, a missing
 // program, bad images and an image cut off.
 //   node web_page_test.mjs SITE_DIR QUILLMERE_CAPTURE CANVAS_CHECK WORK_DIR
-import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { Browser, Page } from './chromium_pipe.mjs';
@@ -18,8 +19,14 @@ import { kCutOff, kHeaders, ServeSite } from './site_server.mjs';
 const [siteDir, capture, canvasCheck, workDir] = process.argv.slice(2);
 mkdirSync(workDir, { recursive: true });
 const CheckAgainstCapture = CaptureChecker(siteDir, capture, canvasCheck, workDir);
-const programFile = readdirSync(siteDir).find((name) => /^quillmere-\w+\.wasm$/.test(name));
-const scriptFile = programFile.replace(/\.wasm$/, '.js');
+// The module built with WebAssembly's SIMD, which this browser takes, and the one without,
+// which a browser without SIMD takes.
+const programFile = readdirSync(siteDir).find((name) => /^quillmere-\w+-simd\.wasm$/.test(name));
+const plainProgramFile = programFile.replace(/-simd\.wasm$/, '.wasm');
+const scriptFile = plainProgramFile.replace(/\.wasm$/, '.js');
+// The bytes the page fetches with `module`: it and the two images.
+const SiteBytes = (module) => [module, 'bump.pcx', 'BUMPMAP.PCX']
+  .reduce((sum, name) => sum + statSync(join(siteDir, name)).size, 0);
 
 // The light image cut short: its header and part of its pixels, no palette.
 const shortLight = readFileSync(join(siteDir, 'BUMPMAP.PCX')).subarray(0, 600);
@@ -41,6 +48,27 @@ const kSlowPlainServer = {
 const kStatus = 'document.getElementById("status")';
 // The status line's words, or '' when they are not shown.
 const kShownWords = `(${kStatus}.getClientRects().length ? ${kStatus}.textContent : '')`;
+// The modules the page has fetched, and its progress bar once the picture is there: how far it
+// came, of how much, in words.
+const kModulesFetched = `performance.getEntriesByType('resource')
+  .map((entry) => entry.name.replace(/^.*\\//, '')).filter((name) => name.endsWith('.wasm'))`;
+const kProgress = `(() => {
+  const bar = document.getElementById('progress');
+  return { value: bar.value, max: bar.max,
+           words: document.getElementById('progress-words').textContent };
+})()`;
+// '' when the page fetched `module` alone and counted its files whole to `bytes`, else why not.
+function JudgeModuleAndProgress(modules, progress, module, bytes) {
+  if (modules.length !== 1 || modules[0] !== module) {
+    return `the page fetched ${JSON.stringify(modules)}, not ${module} alone`;
+  }
+  const kb = Math.round(bytes / 1000);
+  if (progress.value !== bytes || progress.max !== bytes || progress.words !== `${kb} of ${kb} KB`) {
+    return `the progress came to ${JSON.stringify(progress)}, not ${bytes} bytes of ${bytes}`;
+  }
+  return '';
+}
+
 // Counts the page's calls that ask the browser to call it back later.
 const kCountTimerCalls = `window.quillmereTimerCalls = 0;
 for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
@@ -114,6 +142,11 @@ async function TheProgramRuns(browser, site) {
   await page.WaitFor(`${kFrames} >= 50`, '50 frames');
   const first = await page.Evaluate(kReadCanvas);
   const matched = CheckAgainstCapture(first, 'running');
+  // The module built with SIMD alone, counted to the size of what was fetched with it.
+  const fetched = JudgeModuleAndProgress(await page.Evaluate(kModulesFetched),
+                                         await page.Evaluate(kProgress), programFile,
+                                         SiteBytes(programFile));
+  Expect(fetched === '', fetched);
 
   // Shown at the largest whole scale that fits, centred, without a pointer over it; named for
   // a screen reader, on a page with a heading and a main landmark; saying how it ends.
@@ -201,8 +234,26 @@ async function TheProgramRuns(browser, site) {
   const compressed = [programFile, 'bump.pcx', 'BUMPMAP.PCX']
     .map((name) => `${name} ${site.sent.get(`/${name}`)}`);
   Expect(compressed.every((sent) => sent.endsWith(' br')), `sent as ${compressed}`);
-  return `${matched}, sent as brotli; moves on; stops while hidden, no timer calls; a click ` +
+  return `${matched}, from ${programFile}, sent as brotli; moves on; stops while hidden, no timer calls; a click ` +
          'beside it goes on; Tab then Esc ends with 0; run again from frame 1';
+}
+
+// A browser without WebAssembly's SIMD (here told so: it accepts no module as valid) takes the
+// module built without it, alone, counts its progress to that module's size, and shows the
+// same frames, exactly.
+async function WithoutSimd(browser, site) {
+  const page = await browser.Open(`${site.url}/`, (tab) =>
+    tab.AddToEveryDocument('WebAssembly.validate = () => false;'));
+  await page.WaitFor(`${kFrames} >= 50`, '50 frames');
+  const matched = CheckAgainstCapture(await page.Evaluate(kReadCanvas), 'without-simd');
+  const progress = await page.Evaluate(kProgress);
+  const fetched = JudgeModuleAndProgress(await page.Evaluate(kModulesFetched), progress,
+                                         plainProgramFile, SiteBytes(plainProgramFile));
+  Expect(fetched === '', fetched);
+  await page.WaitFor(`${kFrames} >= 60`, '60 frames');
+  CheckAgainstCapture(await page.Evaluate(kReadCanvas), 'without-simd-later');
+  await page.Close();
+  return `${matched}, from ${plainProgramFile} alone, "${progress.words}"`;
 }
 
 // A phone, upright and turned: the layout viewport stays the phone's, the picture fits the
@@ -484,7 +535,7 @@ async function ASlowLink(browser) {
   const order = [];
   const names = new Map();
   const listener = (message) => {
-    const file = /\/(quillmere-\w+\.wasm|bump\.pcx|BUMPMAP\.PCX)$/.exec(
+    const file = /\/(quillmere-\w+(?:-simd)?\.wasm|bump\.pcx|BUMPMAP\.PCX)$/.exec(
         message.params?.request?.url ?? '')?.[1];
     if (message.method === 'Network.requestWillBeSent' && file) {
       names.set(message.params.requestId, file);
@@ -608,6 +659,7 @@ const site = await ServeSite(siteDir, mounts);
 const browser = await Browser.Launch({ windowSize: { width: 1400, height: 1200 } });
 const checks = [
   ['the program runs', () => TheProgramRuns(browser, site)],
+  ['a browser without WebAssembly SIMD', () => WithoutSimd(browser, site)],
   ['hidden or blurred', () => EitherHiddenOrBlurredStopsIt(browser, site)],
   ['a phone at 2 device pixels a CSS pixel', () => APhone(browser, site, 2)],
   ['a phone at 3', () => APhone(browser, site, 3)],
@@ -618,7 +670,7 @@ const checks = [
   ['opened from the disk', () => CannotStart(browser, `file://${join(siteDir, 'index.html')}`,
                                              /over http.*scripts\/web\.sh/)],
   ['the program missing', () => CannotStart(browser, `${site.url}/no-program/`,
-                                            /could not load quillmere-\w+\.wasm \(404/)],
+                                            /could not load quillmere-\w+-simd\.wasm \(404/)],
   ['the script missing', () => CannotStart(browser, `${site.url}/no-script/`,
                                            /could not load its script \(quillmere-\w+\.js: 404/)],
   ['the script sent as text/plain with nosniff',
