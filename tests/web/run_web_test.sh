@@ -23,11 +23,19 @@ need() {
 
 cd "$source_dir"
 # The browsers' profiles (made in TMPDIR), npm's cache and whatever else a browser keeps in
-# its HOME go into the build, never into $HOME or /tmp; npm itself keeps the user's own HOME,
-# which may say where its registry is.
+# its HOME go into the build, never into $HOME (nor into /tmp, but for a deep build folder's
+# TMPDIR, removed again); npm itself keeps the user's own HOME, which may say where its registry
+# is.
 browser_home=$build_dir/home-$step
 if [[ $step != site && $step != wasm ]]; then
   export TMPDIR=$build_dir/tmp-$step npm_config_cache=$build_dir/npm-cache
+  # Chromium's singleton socket goes in TMPDIR, about 50 characters further down, and a socket's
+  # path may be 107 long at most: from a build folder deep in the tree, TMPDIR is a folder of
+  # this run's own in /tmp instead, removed when it ends.
+  if ((${#TMPDIR} > 50)); then
+    TMPDIR=$(mktemp -d /tmp/quillmere-web-XXXXXX)
+    trap 'rm -rf "$TMPDIR"' EXIT
+  fi
   mkdir -p "$browser_home" "$TMPDIR"
 fi
 case $step in
