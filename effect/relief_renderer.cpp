@@ -92,6 +92,20 @@ void ComputeReliefSlopes(const std::uint8_t* relief, ReliefSlopeMap& slopes) {
   PlanReliefPermutes(slopes.slope.data(), slopes.permute);
 }
 
+const char* ReliefPathName(ReliefPath path) {
+  switch (path) {
+    case ReliefPath::ByPixel:
+      return "by pixel";
+    case ReliefPath::ByShuffle:
+      return "by shuffle";
+    case ReliefPath::ByWideShuffle:
+      return "by wide shuffle";
+    case ReliefPath::ByPermute:
+      return "by permute";
+  }
+  return "";
+}
+
 ReliefPath FastestReliefPath() {
   // Each path falls back on the ones before it (the permute's steep rows on the wide shuffle),
   // so a path is taken only where the processor has every one before it too.

@@ -44,6 +44,8 @@ enum class ReliefPath { ByPixel, ByShuffle, ByWideShuffle, ByPermute };
 
 // The fastest path this machine runs: one whose processors have every path before it too.
 ReliefPath FastestReliefPath();
+// The path in words ("by wide shuffle"), as the tests and benchmarks name it.
+const char* ReliefPathName(ReliefPath path);
 
 // The same picture as RenderRelief, from worked-out slopes and a light field whose row r is 0
 // outside litRows[r] (480 spans): pixels whose lookups cannot reach a lit byte are 0 at once.

@@ -31,20 +31,6 @@ void Step(ReliefPath path) {
                             state.DrawnRows.data(), path);
 }
 
-const char* PathName(ReliefPath path) {
-  switch (path) {
-    case ReliefPath::ByPixel:
-      return "by pixel";
-    case ReliefPath::ByShuffle:
-      return "by shuffle";
-    case ReliefPath::ByWideShuffle:
-      return "by wide shuffle";
-    case ReliefPath::ByPermute:
-      return "by permute";
-  }
-  return "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +68,7 @@ int main(int argc, char** argv) {
     std::vector<double>& times = perStepUs[p];
     std::sort(times.begin(), times.end());
     std::printf("frame step %s: best %.1f us, median %.1f us (%d rounds of %d steps)\n",
-                PathName(paths[p]), times.front(), times[times.size() / 2], kRounds,
+                ReliefPathName(paths[p]), times.front(), times[times.size() / 2], kRounds,
                 kStepsPerRound);
   }
   return 0;

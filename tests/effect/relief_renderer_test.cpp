@@ -193,20 +193,6 @@ void MakeSprite(EffectState& state, Sprite kind) {
 constexpr ReliefPath kEveryPath[] = {ReliefPath::ByPixel, ReliefPath::ByShuffle,
                                      ReliefPath::ByWideShuffle, ReliefPath::ByPermute};
 
-const char* PathName(ReliefPath path) {
-  switch (path) {
-    case ReliefPath::ByPixel:
-      return "by pixel";
-    case ReliefPath::ByShuffle:
-      return "by shuffle";
-    case ReliefPath::ByWideShuffle:
-      return "by wide shuffle";
-    case ReliefPath::ByPermute:
-      return "by permute";
-  }
-  return "";
-}
-
 struct LitCase {
   Relief relief;
   Sprite sprite;
@@ -232,7 +218,7 @@ TEST_P(RenderReliefFromSlopesCase, MatchesThePlainFormulaOverAComposedFieldOnEve
   // Pixel by pixel, and by each shuffle and permute this machine has (else the next slower path
   // again).
   for (const ReliefPath path : kEveryPath) {
-    SCOPED_TRACE(PathName(path));
+    SCOPED_TRACE(ReliefPathName(path));
     images->frame.fill(0xA5);
     RenderReliefFromSlopes(state->ReliefSlopes, state->LightField.data(), state->LitRows.data(),
                            c.centreX, c.centreY, images->frame.data(), path);
@@ -282,7 +268,7 @@ TEST(RenderReliefOverLastFrame, MatchesThePlainFormulaFrameAfterFrame) {
                 {120, 90}, {441, -150}, {-200, 331}, {130, 95},  {100, 480},   {300, 200}};
   for (const Relief relief : {Relief::Program, Relief::Rough, Relief::Steepest, Relief::Banded}) {
     for (const ReliefPath path : kEveryPath) {
-      SCOPED_TRACE(testing::Message() << ReliefName(relief) << ", " << PathName(path));
+      SCOPED_TRACE(testing::Message() << ReliefName(relief) << ", " << ReliefPathName(path));
       auto state = MakeState();
       MakeRelief(state->ReliefMap, relief);
       MakeSprite(*state, Sprite::Patchy);
