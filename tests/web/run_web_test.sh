@@ -27,14 +27,17 @@ cd "$source_dir"
 # TMPDIR, removed again); npm itself keeps the user's own HOME, which may say where its registry
 # is.
 browser_home=$build_dir/home-$step
+own_tmpdir=""
+remove_own_tmpdir() { [[ -z $own_tmpdir ]] || rm -rf "$own_tmpdir"; }
+trap remove_own_tmpdir EXIT
 if [[ $step != site && $step != wasm ]]; then
   export TMPDIR=$build_dir/tmp-$step npm_config_cache=$build_dir/npm-cache
   # Chromium's singleton socket goes in TMPDIR, about 50 characters further down, and a socket's
   # path may be 107 long at most: from a build folder deep in the tree, TMPDIR is a folder of
   # this run's own in /tmp instead, removed when it ends.
   if ((${#TMPDIR} > 50)); then
-    TMPDIR=$(mktemp -d /tmp/quillmere-web-XXXXXX)
-    trap 'rm -rf "$TMPDIR"' EXIT
+    own_tmpdir=$(mktemp -d /tmp/quillmere-web-XXXXXX)
+    TMPDIR=$own_tmpdir
   fi
   mkdir -p "$browser_home" "$TMPDIR"
 fi
@@ -73,6 +76,7 @@ case $step in
       fi
     fi
     source scripts/virtual_screen.sh
+    trap 'end_virtual_screen; remove_own_tmpdir' EXIT
     start_virtual_screen 1600x1200
     HOME=$browser_home node tests/web/firefox_page_test.mjs "$build_dir/site" "$4" "$5" \
       "$build_dir/work-firefox" "$npm_dir"
