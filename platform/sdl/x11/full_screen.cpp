@@ -22,10 +22,9 @@ Window RootOf(const XWindowRef& x) {
   return XGetWindowAttributes(x.display, x.window, &attributes) != 0 ? attributes.root : 0;
 }
 
-// Asks the window manager, through the root window, to change `x`'s state: `action` 1 adds
-// `state`, 0 removes it.
-void AskState(const XWindowRef& x, long action, Atom state) {
-  const Window root = RootOf(x);
+// Asks the window manager, through `root` (RootOf(x), which the caller has asked once), to
+// change `x`'s state: `action` 1 adds `state`, 0 removes it. Nothing where `root` is 0.
+void AskState(const XWindowRef& x, Window root, long action, Atom state) {
   if (root == 0) {
     return;
   }
@@ -89,7 +88,8 @@ void AskFullScreenOnMapping(SDL_Window* window) {
 void AskFullScreen(SDL_Window* window, bool fullScreen) {
   const XWindowRef x = XWindowOf(window);
   if (x.display != nullptr) {
-    AskState(x, fullScreen ? 1 : 0, XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
+    AskState(x, RootOf(x), fullScreen ? 1 : 0,
+             XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
   }
 }
 
@@ -164,8 +164,8 @@ void KeepScreenPlace(SDL_Window* window) {
     // manager places it afresh. (One that took the state away meant to: i3 does as the focus
     // goes elsewhere, before the program hears of it.)
     const Atom fullScreen = XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False);
-    AskState(x, 0, fullScreen);
-    AskState(x, 1, fullScreen);
+    AskState(x, attributes.root, 0, fullScreen);
+    AskState(x, attributes.root, 1, fullScreen);
   } else if (!WindowManagerOffersFullScreen(window) &&
              (WindowManagerRuns(x.display) || Reparented(x, attributes.root) ||
               attributes.border_width > 0)) {
@@ -228,24 +228,24 @@ void StepBehind(SDL_Window* window) {
   if (x.display == nullptr) {
     return;
   }
-  AskState(x, 0, XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
-  AskState(x, 0, XInternAtom(x.display, "_NET_WM_STATE_ABOVE", False));
+  const Window root = RootOf(x);
+  AskState(x, root, 0, XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
+  AskState(x, root, 0, XInternAtom(x.display, "_NET_WM_STATE_ABOVE", False));
   // A tiling window manager may keep a full-screen window over the others whatever it is asked
   // of its state, but put it in the layer below them (bspwm), or iconify it though minimising
   // is not among the actions it lists (herbstluftwm); or, where it offers no layer below, keep
   // it floating over the windows it tiles, and iconify it only when asked to hide it
   // (spectrwm). Where there is a layer below, the window is not hidden: that one (bspwm) would
   // then not let its own focus keys come back to it.
-  const Window root = RootOf(x);
   const bool below =
       root != 0 && PropertyListsAtom(x.display, root, "_NET_SUPPORTED", "_NET_WM_STATE_BELOW");
   if (below) {
-    AskState(x, 1, XInternAtom(x.display, "_NET_WM_STATE_BELOW", False));
+    AskState(x, root, 1, XInternAtom(x.display, "_NET_WM_STATE_BELOW", False));
   }
   XIconifyWindow(x.display, x.window, DefaultScreen(x.display));
   if (!below && root != 0 &&
       PropertyListsAtom(x.display, root, "_NET_SUPPORTED", "_NET_WM_STATE_HIDDEN")) {
-    AskState(x, 1, XInternAtom(x.display, "_NET_WM_STATE_HIDDEN", False));
+    AskState(x, root, 1, XInternAtom(x.display, "_NET_WM_STATE_HIDDEN", False));
   }
   XLowerWindow(x.display, x.window);
   XFlush(x.display);
@@ -256,9 +256,10 @@ void ComeBackFromBehind(SDL_Window* window) {
   if (x.display == nullptr) {
     return;
   }
-  AskState(x, 0, XInternAtom(x.display, "_NET_WM_STATE_BELOW", False));
-  AskState(x, 0, XInternAtom(x.display, "_NET_WM_STATE_HIDDEN", False));
-  AskState(x, 1, XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
+  const Window root = RootOf(x);
+  AskState(x, root, 0, XInternAtom(x.display, "_NET_WM_STATE_BELOW", False));
+  AskState(x, root, 0, XInternAtom(x.display, "_NET_WM_STATE_HIDDEN", False));
+  AskState(x, root, 1, XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
 }
 
 }  // namespace standin::sdl
