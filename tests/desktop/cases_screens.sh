@@ -46,66 +46,59 @@ case_two_screens() {
   pass "DISPLAY=$server.1: exact frames on screen 1, screen 0 black; a screen it lacks is told"
 }
 
-case_screen_resize() {
-  for desktop in bare openbox; do
-    start_virtual_screen || fail "no virtual screen"
-    [[ $desktop == openbox ]] && start_openbox
-    start_program "$desktop"
-    picture=(0 32 1280 960)
-    wait_for_frames || fail "($desktop) no exact frames: $(cat "$work/verdict")"
-    for size in 640x480 1280x1024; do
-      # Shrunk, Xvfb's one monitor mode no longer fits, which xrandr reports as an error once
-      # the screen has its new size.
-      xrandr --fb "$size" >/dev/null 2>&1 || true
-      until_true "$patience" sh -c "xwininfo -root | grep -q 'geometry ${size}+0+0'" ||
-        fail "($desktop) the screen did not become $size within $patience s"
-      if [[ $size == 640x480 ]]; then
-        picture=(0 0 640 480)
-      else
-        picture=(0 32 1280 960)
-      fi
+# picture_on WIDTHxHEIGHT: sets picture to where the page lands on a screen of that size, at
+# the largest whole scale that fits, centred; returns 1 where even scale 1 does not fit.
+picture_on() {
+  local width=${1%x*} height=${1#*x} scale
+  scale=$((width / 640 < height / 480 ? width / 640 : height / 480))
+  ((scale > 0)) || return 1
+  picture=($(((width - 640 * scale) / 2)) $(((height - 480 * scale) / 2)) $((640 * scale))
+    $((480 * scale)))
+}
+
+# resize_through DESKTOP SIZE...: with no window manager (bare) or under openbox, the program
+# started on a 1280 x 1024 screen, which is then made each SIZE in turn: exact frames over the
+# whole screen at each size; on one lower or narrower than the page, which is then scaled down
+# (the X server's scaling cannot, so another way is taken, and the checker judges whole scales
+# only), a moving picture.
+resize_through() {
+  local desktop=$1 size
+  shift
+  start_virtual_screen || fail "no virtual screen"
+  [[ $desktop == openbox ]] && start_openbox
+  start_program "$desktop"
+  picture_on 1280x1024
+  wait_for_frames || fail "($desktop) no exact frames: $(cat "$work/verdict")"
+  for size in "$@"; do
+    # Shrunk, Xvfb's one monitor mode no longer fits, which xrandr reports as an error once
+    # the screen has its new size.
+    xrandr --fb "$size" >/dev/null 2>&1 || true
+    until_true "$patience" sh -c "xwininfo -root | grep -q 'geometry ${size}+0+0'" ||
+      fail "($desktop) the screen did not become $size within $patience s"
+    if picture_on "$size"; then
       wait_for_frames ||
         fail "($desktop) no exact frames over the whole $size screen: $(cat "$work/verdict")"
-    done
-    end_with_esc
-    stop_virtual_screen
+    else
+      until_true "$patience" screen_changes ||
+        fail "($desktop) the $size screen shows no moving picture within $patience s"
+    fi
+  done
+  end_with_esc
+  stop_virtual_screen
+}
+
+case_screen_resize() {
+  for desktop in bare openbox; do
+    resize_through "$desktop" 640x480 1280x1024
   done
   pass "exact frames over the whole screen at each size, with no window manager and under openbox"
 }
 
 case_screen_one_side() {
   # The screen changed in one side only, in turn its height and its width, smaller and then
-  # larger again, with no window manager and under openbox: exact frames over the whole
-  # screen at each size.
+  # larger again.
   for desktop in bare openbox; do
-    start_virtual_screen || fail "no virtual screen"
-    [[ $desktop == openbox ]] && start_openbox
-    start_program "$desktop"
-    picture=(0 32 1280 960)
-    wait_for_frames || fail "($desktop) no exact frames: $(cat "$work/verdict")"
-    for size in 1280x800 1024x800 1024x1024 1280x1024 1280x400 1280x1024; do
-      xrandr --fb "$size" >/dev/null 2>&1 || true
-      until_true "$patience" sh -c "xwininfo -root | grep -q 'geometry ${size}+0+0'" ||
-        fail "($desktop) the screen did not become $size within $patience s"
-      case $size in
-        1280x800) picture=(320 160 640 480) ;;
-        1024x800) picture=(192 160 640 480) ;;
-        1024x1024) picture=(192 272 640 480) ;;
-        1280x1024) picture=(0 32 1280 960) ;;
-        1280x400)
-          # Lower than the page: scaled down, which the X server's scaling cannot do, so
-          # another way is taken; the checker judges whole scales only, so the picture is
-          # held to moving.
-          until_true "$patience" screen_changes ||
-            fail "($desktop) the $size screen shows no moving picture within $patience s"
-          continue
-          ;;
-      esac
-      wait_for_frames ||
-        fail "($desktop) no exact frames over the whole $size screen: $(cat "$work/verdict")"
-    done
-    end_with_esc
-    stop_virtual_screen
+    resize_through "$desktop" 1280x800 1024x800 1024x1024 1280x1024 1280x400 1280x1024
   done
   pass "exact frames over the whole screen after each change of its height alone or width alone"
 }
