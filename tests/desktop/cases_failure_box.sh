@@ -28,7 +28,7 @@ case_failure_box() {
       # to it may reach neither window. (xwininfo names the box in hexadecimal, xdotool in
       # decimal.)
       box=$(box_window)
-      until_true "$patience" sh -c "[ \"\$(xdotool getwindowfocus)\" = $((box)) ]" ||
+      until_true "$patience" focus_is "$box" ||
         fail "the box did not have the keyboard focus within $patience s"
       xdotool key "$key"
       wait_exit "$program_pid"

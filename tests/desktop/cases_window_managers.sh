@@ -31,12 +31,7 @@ case_openbox_switch() {
     wait_for_frames || fail "($way) no exact frames after switching back: $(cat "$work/verdict")"
   done
   end_with_esc
-  ran_us=$(($(now_us) - started_us))
-  animated=$(sed -n 's/.* shown in \([0-9.]*\) s of animation.*/\1/p' "$work/main.stderr")
-  [[ -n "$animated" ]] || fail "no frame count at the end"
-  animated_us=$((10#${animated%.*} * 1000000 + 10#${animated#*.} * 1000))
-  ((animated_us + away_us <= ran_us)) ||
-    fail "$animated s of animation counted in a run of $((ran_us / 1000)) ms, $((away_us / 1000)) ms of it away"
+  check_animation_time $(($(now_us) - started_us)) "$away_us" away
   pass "the xterm is seen when switched to; frames come back with the program; ${animated} s of animation counted"
 }
 

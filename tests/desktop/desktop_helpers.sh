@@ -181,6 +181,18 @@ now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
 # focus_is ID: the keyboard focus is in window ID (xdotool names windows in decimal).
 focus_is() { [[ "$(xdotool getwindowfocus)" == "$(($1))" ]]; }
 
+# check_animation_time RAN_US AWAY_US WHILE: the seconds of animation the program (standard
+# error main.stderr) says it showed, set in `animated`, leave out the AWAY_US microseconds of
+# the RAN_US it ran that it spent WHILE ("away", "minimised").
+check_animation_time() {
+  local ran_us=$1 away_us=$2 animated_us
+  animated=$(sed -n 's/.* shown in \([0-9.]*\) s of animation.*/\1/p' "$work/main.stderr")
+  [[ -n "$animated" ]] || fail "no frame count at the end"
+  animated_us=$((10#${animated%.*} * 1000000 + 10#${animated#*.} * 1000))
+  ((animated_us + away_us <= ran_us)) ||
+    fail "$animated s of animation counted in a run of $((ran_us / 1000)) ms, $((away_us / 1000)) ms of it $3"
+}
+
 # start_openbox: openbox, once it manages new windows. A window mapped while it starts, before
 # it has set the work area, is never mapped, and SDL waits for its window to be. Shown by the
 # xterm it frames (left running, as xterm_window).

@@ -112,20 +112,15 @@ case "$case_name" in
     away_us=$(($(now_us) - away_from))
     xdotool windowactivate "$window"
     wait_for_frames || fail "no exact frames once restored: $(cat "$work/verdict")"
-    until_true "$patience" sh -c "[ \"\$(xdotool getwindowfocus)\" = $window ]" ||
+    until_true "$patience" focus_is "$window" ||
       fail "the restored window did not get the focus"
     end_with_esc
-    ran_us=$(($(now_us) - started_us))
-    animated=$(sed -n 's/.* shown in \([0-9.]*\) s of animation.*/\1/p' "$work/main.stderr")
-    [[ -n "$animated" ]] || fail "no frame count at the end"
-    animated_us=$((10#${animated%.*} * 1000000 + 10#${animated#*.} * 1000))
-    ((animated_us + away_us <= ran_us)) ||
-      fail "$animated s of animation counted in a run of $((ran_us / 1000)) ms, $((away_us / 1000)) ms of it minimised"
+    check_animation_time $(($(now_us) - started_us)) "$away_us" minimised
     # Closed by the window manager.
     start_program closed "" --window
     until_true "$patience" program_window || fail "(closed) no window within $patience s"
     window=$(program_window)
-    until_true "$patience" sh -c "[ \"\$(xdotool getwindowfocus)\" = $window ]" ||
+    until_true "$patience" focus_is "$window" ||
       fail "(closed) the window did not get the focus"
     picture=(0 0 1280 960)
     wait_for_frames || fail "(closed) no exact frames: $(cat "$work/verdict")"
@@ -186,7 +181,7 @@ case "$case_name" in
     xdotool windowmove "$(program_window)" 1000 980
     # The keyboard back with the client that made the given window, as a screen saver holds it.
     xdotool windowfocus "$given"
-    until_true "$patience" sh -c "[ \"\$(xdotool getwindowfocus)\" = $((given)) ]" ||
+    until_true "$patience" focus_is "$given" ||
       fail "the given window did not get the focus back"
     shoot() { xwd -id "$given" -silent >"$1"; }
     picture=(80 60 640 480)
