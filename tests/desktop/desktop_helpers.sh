@@ -193,14 +193,19 @@ check_animation_time() {
     fail "$animated s of animation counted in a run of $((ran_us / 1000)) ms, $((away_us / 1000)) ms of it $3"
 }
 
-# start_openbox: openbox, once it manages new windows. A window mapped while it starts, before
-# it has set the work area, is never mapped, and SDL waits for its window to be. Shown by the
-# xterm it frames (left running, as xterm_window).
-start_openbox() {
-  openbox --sm-disable 2>"$work/openbox.stderr" &
+# start_openbox_alone: openbox, once it manages new windows. A window mapped while it starts,
+# before it has set the work area, is never mapped, and SDL waits for its window to be. Its log
+# goes in the test's folder, not the user's.
+start_openbox_alone() {
+  XDG_CACHE_HOME="$work/cache" openbox --sm-disable 2>"$work/openbox.stderr" &
   extra_pids+=($!)
   until_true "$patience" sh -c "xprop -root _NET_WORKAREA | grep -q =" ||
     fail "openbox set no work area within $patience s"
+}
+
+# start_openbox: the same, shown by the xterm it frames (left running, as xterm_window).
+start_openbox() {
+  start_openbox_alone
   start_xterm
   until_true "$patience" sh -c "xprop -id $xterm_window _NET_FRAME_EXTENTS | grep -q =" ||
     fail "openbox did not frame the xterm within $patience s"

@@ -61,10 +61,7 @@ signal_ends_with_0() {
 case "$case_name" in
   window-openbox)
     start_virtual_screen 1600x1200 || fail "no virtual screen"
-    openbox --sm-disable 2>"$work/openbox.stderr" &
-    extra_pids+=($!)
-    until_true "$patience" sh -c "xprop -root _NET_WORKAREA | grep -q =" ||
-      fail "openbox set no work area within $patience s"
+    start_openbox_alone
     started_us=$(now_us)
     QUILLMERE_STATS=1 start_program main "" --window
     until_true "$patience" program_window || fail "no window within $patience s"

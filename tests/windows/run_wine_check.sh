@@ -81,7 +81,7 @@ screen=640x480x24
 [[ "$check" == setup-failure ]] && screen=1280x1024x24
 start_virtual_screen "$screen" || fail "no virtual screen"
 if [[ "$window_manager" == openbox ]]; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  XDG_CACHE_HOME="$work/cache" openbox --sm-disable >"$work/openbox.log" 2>&1 &
   openbox_pid=$!
   # It manages the windows mapped once it has set the work area.
   for _ in $(seq 100); do
